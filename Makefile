@@ -1,0 +1,32 @@
+# Two entry points: `make run` builds and starts the engine, `make test` builds and runs every test.
+JOBS ?= $(shell nproc)
+GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+.PHONY: all run test release asan test-release test-asan bench clean
+
+all: release
+
+release:
+	cmake -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build/release -j $(JOBS)
+
+asan:
+	cmake -S . -B build/asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DBRAMIK_SANITIZE=ON >/dev/null
+	cmake --build build/asan -j $(JOBS)
+
+run: release
+	./build/release/bramik
+
+test-release: release
+	cd build/release && ctest --output-on-failure -j $(JOBS)
+
+test-asan: asan
+	cd build/asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+test: test-release test-asan
+
+bench: release
+	./build/release/perft_bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,1 @@
+int BramikMain(int, char**) { return 0; }

@@ -1,0 +1,3 @@
+int BramikMain(int argc, char** argv);
+
+int main(int argc, char** argv) { return BramikMain(argc, argv); }
