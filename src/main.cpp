@@ -1,3 +1,3 @@
-int BramikMain(int argc, char** argv);
+#include "driver/init.h"
 
 int main(int argc, char** argv) { return BramikMain(argc, argv); }

@@ -19,5 +19,6 @@ struct PawnHashEntry {
   uint8_t protected_passers;
   uint8_t outside_flags;
   uint8_t open_files;
+  uint8_t protected_balance;  // 64 + White pawns defended by a pawn - the same for Black
 };
 static_assert(sizeof(PawnHashEntry) == 40);

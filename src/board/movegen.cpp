@@ -1,0 +1,314 @@
+// The three move generators. They append to the caller's list and return the
+// new end; the order of the list is behaviour (every search that does not sort
+// sees it): White's men and target squares are taken highest square first,
+// Black's lowest first. One template per side keeps both orders in one body.
+#include "board/board.h"
+
+#include <bit>
+
+#include "board/attacks.h"
+#include "board/masks.h"
+
+const int pawnadv1[2] = {8, -8};
+const int pawnadv2[2] = {16, -16};
+const int capleft[2] = {9, -7};
+const int capright[2] = {7, -9};
+const Bitboard OO[2] = {(Bitboard{1} << 61) | (Bitboard{1} << 62), (Bitboard{1} << 5) | (Bitboard{1} << 6)};
+const Bitboard OOO[2] = {(Bitboard{1} << 57) | (Bitboard{1} << 58) | (Bitboard{1} << 59),
+                         (Bitboard{1} << 1) | (Bitboard{1} << 2) | (Bitboard{1} << 3)};
+const int OOsqs[2][3] = {{60, 61, 62}, {4, 5, 6}};
+const int OOOsqs[2][3] = {{60, 59, 58}, {4, 3, 2}};
+const int OOfrom[2] = {60, 4};
+const int OOto[2] = {62, 6};
+const int OOOto[2] = {58, 2};
+
+namespace {
+
+// Next square of a non-empty set in the side's scan order.
+template <int side>
+inline int First(Bitboard b) {
+  if constexpr (side == white) return 63 - std::countl_zero(b);
+  else return std::countr_zero(b);
+}
+
+template <int side>
+inline void Drop(Bitboard& b, int square) {
+  if constexpr (side == white) b ^= Bitboard{1} << square;
+  else b &= b - 1;
+}
+
+inline int TypeOn(const Position& p, int square) {
+  const int code = p.board[square];
+  return code < 0 ? -code : code;
+}
+
+constexpr int Word(int from, int to, int piece) { return from | (to << 6) | (piece << 12); }
+
+// Moves of one kind of man of `side` onto `targets`.
+template <int side, int piece>
+inline Move* PieceMoves(const Position& p, Bitboard targets, Move* list) {
+  const Bitboard all = AllMen(p);
+  for (Bitboard men = Boards(p, side, piece); men;) {
+    const int from = First<side>(men);
+    Drop<side>(men, from);
+    Bitboard to_set;
+    if constexpr (piece == knight) to_set = knight_attacks[from];
+    else if constexpr (piece == bishop) to_set = BishopAttacks(from, all);
+    else if constexpr (piece == rook) to_set = RookAttacks(from, all);
+    else if constexpr (piece == queen) to_set = QueenAttacks(from, all);
+    else to_set = king_attacks[from];
+    to_set &= targets;
+    const int base = Word(from, 0, piece);
+    while (to_set) {
+      const int to = First<side>(to_set);
+      Drop<side>(to_set, to);
+      *list++ = base | (to << 6) | (TypeOn(p, to) << 15);
+    }
+  }
+  return list;
+}
+
+// Pawns of `side` shifted one capture step towards the a-file (left) or the
+// h-file, edge files excluded.
+template <int side, bool left>
+inline Bitboard PawnCaptureTargets(Bitboard pawns) {
+  if constexpr (side == white) return left ? (pawns & mask_left_edge) << 7 : (pawns & mask_right_edge) << 9;
+  else return left ? (pawns & mask_left_edge) >> 9 : (pawns & mask_right_edge) >> 7;
+}
+
+template <int side>
+inline Bitboard PushTargets(Bitboard pawns) {
+  if constexpr (side == white) return pawns << 8;
+  else return pawns >> 8;
+}
+
+template <int side>
+Move* Captures(SearchState* tree, int ply, Move* list) {
+  const Position& p = tree->position;
+  constexpr int enemy = side ^ 1;
+  const Bitboard targets = Occupied(p, enemy);
+  list = PieceMoves<side, knight>(p, targets, list);
+  list = PieceMoves<side, bishop>(p, targets, list);
+  list = PieceMoves<side, rook>(p, targets, list);
+  list = PieceMoves<side, queen>(p, targets, list);
+  list = PieceMoves<side, king>(p, targets, list);
+
+  const Bitboard empty = ~AllMen(p);
+  const Bitboard pawns = Pawns(p, side);
+  constexpr int last_rank = side == white ? 7 : 0;
+  constexpr int seventh = side == white ? 6 : 1;
+  // Queen promotions by a push: lowest square first for both sides.
+  for (Bitboard to_set = PushTargets<side>(pawns & rank_mask[seventh]) & empty; to_set; to_set &= to_set - 1) {
+    const int to = std::countr_zero(to_set);
+    *list++ = Word(to + pawnadv1[side], to, pawn) | (queen << 18);
+  }
+
+  Bitboard capture_targets = targets;
+  if (tree->status[ply].enpassant) capture_targets |= set_mask[tree->status[ply].enpassant];
+  for (int pass = 0; pass < 2; pass++) {
+    Bitboard to_set = (pass == 0 ? PawnCaptureTargets<side, true>(pawns) : PawnCaptureTargets<side, false>(pawns)) &
+                      capture_targets;
+    const int offset = pass == 0 ? capleft[side] : capright[side];
+    while (to_set) {
+      const int to = First<side>(to_set);
+      Drop<side>(to_set, to);
+      const int captured = p.board[to] ? TypeOn(p, to) : pawn;
+      Move m = Word(to + offset, to, pawn) | (captured << 15);
+      if (Rank(to) == last_rank) m |= queen << 18;
+      *list++ = m;
+    }
+  }
+  return list;
+}
+
+template <int side>
+Move* NonCaptures(SearchState* tree, int ply, Move* list) {
+  const Position& p = tree->position;
+  constexpr int enemy = side ^ 1;
+  const Bitboard all = AllMen(p);
+  const Bitboard empty = ~all;
+
+  const int castle = tree->status[ply].castle[side];
+  if (castle > 0) {
+    if ((castle & 1) && !(OO[side] & all) && !Attacked(tree, OOsqs[side][0], enemy) &&
+        !Attacked(tree, OOsqs[side][1], enemy) && !Attacked(tree, OOsqs[side][2], enemy))
+      *list++ = Word(OOfrom[side], OOto[side], king);
+    if ((castle & 2) && !(OOO[side] & all) && !Attacked(tree, OOOsqs[side][0], enemy) &&
+        !Attacked(tree, OOOsqs[side][1], enemy) && !Attacked(tree, OOOsqs[side][2], enemy))
+      *list++ = Word(OOfrom[side], OOOto[side], king);
+  }
+
+  list = PieceMoves<side, knight>(p, empty, list);
+  list = PieceMoves<side, bishop>(p, empty, list);
+  list = PieceMoves<side, rook>(p, empty, list);
+  list = PieceMoves<side, queen>(p, empty, list);
+  list = PieceMoves<side, king>(p, empty, list);
+
+  const Bitboard pawns = Pawns(p, side);
+  const Bitboard single = PushTargets<side>(pawns) & empty;
+  const Bitboard third = side == white ? mask_advance_2_w : mask_advance_2_b;
+  for (Bitboard to_set = PushTargets<side>(single & third) & empty; to_set;) {
+    const int to = First<side>(to_set);
+    Drop<side>(to_set, to);
+    *list++ = Word(to + pawnadv2[side], to, pawn);
+  }
+  constexpr int last_rank = side == white ? 7 : 0;
+  for (Bitboard to_set = single; to_set;) {
+    const int to = First<side>(to_set);
+    Drop<side>(to_set, to);
+    const Move m = Word(to + pawnadv1[side], to, pawn);
+    if (Rank(to) == last_rank) {
+      *list++ = m | (rook << 18);
+      *list++ = m | (bishop << 18);
+      *list++ = m | (knight << 18);
+    } else {
+      *list++ = m;
+    }
+  }
+
+  const Bitboard promotion_targets = Occupied(p, enemy) & rank_mask[last_rank];
+  for (int pass = 0; pass < 2; pass++) {
+    Bitboard to_set = (pass == 0 ? PawnCaptureTargets<side, true>(pawns) : PawnCaptureTargets<side, false>(pawns)) &
+                      promotion_targets;
+    const int offset = pass == 0 ? capleft[side] : capright[side];
+    while (to_set) {
+      const int to = First<side>(to_set);
+      Drop<side>(to_set, to);
+      const Move m = Word(to + offset, to, pawn) | (TypeOn(p, to) << 15);
+      *list++ = m | (rook << 18);
+      *list++ = m | (bishop << 18);
+      *list++ = m | (knight << 18);
+    }
+  }
+  return list;
+}
+
+// Moves of one kind of man of `side` onto `targets`, leaving out men pinned
+// on their king.
+template <int side, int piece>
+inline Move* UnpinnedMoves(SearchState* tree, Bitboard targets, Move* list) {
+  const Position& p = tree->position;
+  const Bitboard all = AllMen(p);
+  for (Bitboard men = Boards(p, side, piece); men;) {
+    const int from = First<side>(men);
+    Drop<side>(men, from);
+    Bitboard to_set;
+    if constexpr (piece == knight) to_set = knight_attacks[from];
+    else if constexpr (piece == bishop) to_set = BishopAttacks(from, all);
+    else if constexpr (piece == rook) to_set = RookAttacks(from, all);
+    else to_set = QueenAttacks(from, all);
+    to_set &= targets;
+    if (!to_set || PinnedOnKing(tree, side, from)) continue;
+    while (to_set) {
+      const int to = First<side>(to_set);
+      Drop<side>(to_set, to);
+      *list++ = Word(from, to, piece) | (TypeOn(p, to) << 15);
+    }
+  }
+  return list;
+}
+
+template <int side>
+inline Move* AllPromotions(Move m, Move* list) {
+  *list++ = m | (queen << 18);
+  *list++ = m | (rook << 18);
+  *list++ = m | (bishop << 18);
+  *list++ = m | (knight << 18);
+  return list;
+}
+
+template <int side>
+Move* Evasions(SearchState* tree, int ply, Move* list) {
+  const Position& p = tree->position;
+  constexpr int enemy = side ^ 1;
+  const int king_sq = p.king_square[side];
+  const Bitboard all = AllMen(p);
+
+  Bitboard checkers = AttacksTo(tree, king_sq) & Occupied(p, enemy);
+  const int checker = std::countr_zero(checkers);
+  const int checker2 = std::countr_zero(checkers & (checkers - 1));
+  const int checker_count = std::popcount(checkers);
+  int dir1 = 0, dir2 = 0;
+  if (checker_count >= 1 && TypeOn(p, checker) != pawn) dir1 = directions[checker][king_sq];
+  if (checker_count >= 2 && TypeOn(p, checker2) != pawn) dir2 = directions[checker2][king_sq];
+
+  // King steps: the king's own square still hides a checking slider's attack
+  // behind it, hence the direction test.
+  for (Bitboard to_set = king_attacks[king_sq] & ~Occupied(p, side); to_set;) {
+    const int to = First<side>(to_set);
+    Drop<side>(to_set, to);
+    if (pawn_attacks[side][to] & Pawns(p, enemy)) continue;
+    if (knight_attacks[to] & Knights(p, enemy)) continue;
+    if (BishopAttacks(to, all) & Occupied(p, enemy) & p.bishops_queens) continue;
+    if (RookAttacks(to, all) & Occupied(p, enemy) & p.rooks_queens) continue;
+    if (king_attacks[to] & Kings(p, enemy)) continue;
+    const int d = directions[king_sq][to];
+    if ((dir1 && d == dir1) || (dir2 && d == dir2)) continue;
+    *list++ = Word(king_sq, to, king) | (TypeOn(p, to) << 15);
+  }
+  if (checker_count != 1) return list;
+
+  Bitboard targets = set_mask[checker] | Kings(p, enemy);
+  if (dir1) targets |= obstructed[checker][king_sq];
+
+  list = UnpinnedMoves<side, knight>(tree, targets, list);
+  list = UnpinnedMoves<side, bishop>(tree, targets, list);
+  list = UnpinnedMoves<side, rook>(tree, targets, list);
+  list = UnpinnedMoves<side, queen>(tree, targets, list);
+
+  const Bitboard empty = ~all;
+  const Bitboard pawns = Pawns(p, side);
+  const Bitboard single = PushTargets<side>(pawns) & empty;
+  const Bitboard third = side == white ? mask_advance_2_w : mask_advance_2_b;
+  for (Bitboard to_set = PushTargets<side>(single & third) & empty & targets; to_set;) {
+    const int to = First<side>(to_set);
+    Drop<side>(to_set, to);
+    const int from = to + pawnadv2[side];
+    if (!PinnedOnKing(tree, side, from)) *list++ = Word(from, to, pawn);
+  }
+  constexpr int last_rank = side == white ? 7 : 0;
+  for (Bitboard to_set = single & targets; to_set;) {
+    const int to = First<side>(to_set);
+    Drop<side>(to_set, to);
+    const int from = to + pawnadv1[side];
+    if (PinnedOnKing(tree, side, from)) continue;
+    if (Rank(to) == last_rank) list = AllPromotions<side>(Word(from, to, pawn), list);
+    else *list++ = Word(from, to, pawn);
+  }
+
+  Bitboard capture_targets = targets & Occupied(p, enemy);
+  const int ep = tree->status[ply].enpassant;
+  // Taking en passant answers a check by the pawn that has just advanced two.
+  if (ep && ((set_mask[ep] & targets) || checker == ep + epsq[side]))
+    capture_targets |= set_mask[ep];
+  for (int pass = 0; pass < 2; pass++) {
+    Bitboard to_set = (pass == 0 ? PawnCaptureTargets<side, true>(pawns) : PawnCaptureTargets<side, false>(pawns)) &
+                      capture_targets;
+    const int offset = pass == 0 ? capleft[side] : capright[side];
+    while (to_set) {
+      const int to = First<side>(to_set);
+      Drop<side>(to_set, to);
+      const int from = to + offset;
+      if (PinnedOnKing(tree, side, from)) continue;
+      const int captured = p.board[to] ? TypeOn(p, to) : pawn;
+      const Move m = Word(from, to, pawn) | (captured << 15);
+      if (Rank(to) == last_rank) list = AllPromotions<side>(m, list);
+      else *list++ = m;
+    }
+  }
+  return list;
+}
+
+}  // namespace
+
+Move* GenerateCaptures(SearchState* tree, int ply, int wtm, Move* list) {
+  return wtm ? Captures<white>(tree, ply, list) : Captures<black>(tree, ply, list);
+}
+
+Move* GenerateNonCaptures(SearchState* tree, int ply, int wtm, Move* list) {
+  return wtm ? NonCaptures<white>(tree, ply, list) : NonCaptures<black>(tree, ply, list);
+}
+
+Move* GenerateCheckEvasions(SearchState* tree, int ply, int wtm, Move* list) {
+  return wtm ? Evasions<white>(tree, ply, list) : Evasions<black>(tree, ply, list);
+}

@@ -1,0 +1,101 @@
+#include "driver/format.h"
+
+#include <cstdlib>
+
+#include "driver/print.h"
+
+namespace {
+
+constexpr int kTextSize = 16;
+constexpr int kMateBound = 32467;  // beyond this magnitude a score is a mate
+constexpr int kInfinity = 32769;
+
+}  // namespace
+
+const char* DisplayTime(unsigned t) {
+  static char text[kTextSize];
+  if (t < 6000)
+    std::snprintf(text, sizeof text, "%6.2f", t / 100.0);
+  else
+    std::snprintf(text, sizeof text, "%3u:%02u", t / 6000, (t / 100) % 60);
+  return text;
+}
+
+const char* DisplayTimeKibitz(unsigned t) {
+  static char text[kTextSize];
+  if (t < 6000)
+    std::snprintf(text, sizeof text, "%.2f", t / 100.0);
+  else
+    std::snprintf(text, sizeof text, "%u:%02u", t / 6000, (t / 100) % 60);
+  return text;
+}
+
+const char* DisplayKM(unsigned n) {
+  static char text[kTextSize];
+  if (n < 1000)
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(n));
+  else if (n < 1000000)
+    std::snprintf(text, sizeof text, "%dK", static_cast<int>(n / 1000));
+  else
+    std::snprintf(text, sizeof text, "%.1fM", n / 1000000.0);
+  return text;
+}
+
+namespace {
+
+// Both score forms; `pad` selects the fixed-column console form.
+const char* FormatEvaluation(char* text, int value, int wtm, bool pad) {
+  const int white_view = wtm ? value : -value;
+  const int magnitude = std::abs(value);
+  if (magnitude <= kMateBound) {
+    std::snprintf(text, kTextSize, pad ? "%7.2f" : "%+.2f", white_view / 100.0);
+  } else if (magnitude >= kInfinity) {
+    std::snprintf(text, kTextSize, "%s%s", pad ? " " : "", white_view >= 0 ? "+infnty" : "-infnty");
+  } else if ((value == 32766 && wtm) || (value == -32767 && !wtm)) {
+    std::snprintf(text, kTextSize, "%s", pad ? "   Mate" : "Mate");
+  } else if ((value == 32766 && !wtm) || (value == -32767 && wtm)) {
+    std::snprintf(text, kTextSize, "%s", pad ? "  -Mate" : "-Mate");
+  } else {
+    const int moves = (32768 - magnitude) / 2;
+    if (white_view > 0)
+      std::snprintf(text, kTextSize, pad ? "  Mat%.2d" : "Mat%.2d", moves);
+    else
+      std::snprintf(text, kTextSize, pad ? " -Mat%.2d" : "-Mat%.2d", moves);
+  }
+  return text;
+}
+
+}  // namespace
+
+const char* DisplayEvaluation(int value, int wtm) {
+  static char text[kTextSize];
+  return FormatEvaluation(text, value, wtm, true);
+}
+
+const char* DisplayEvaluationKibitz(int value, int wtm) {
+  static char text[kTextSize];
+  return FormatEvaluation(text, value, wtm, false);
+}
+
+void DisplayChessBoard(std::FILE* stream, const Position& position) {
+  static const char* const kCells[13] = {"<K>", "<Q>", "<R>", "<B>", "<N>", "<P>", "   ",
+                                         "-P-", "-N-", "-B-", "-R-", "-Q-", "-K-"};
+  static const char kRule[] = "       +---+---+---+---+---+---+---+---+\n";
+  std::fprintf(stream, "\n%s", kRule);
+  for (int rank = 7; rank >= 0; rank--) {
+    std::fprintf(stream, "   %2d  ", rank + 1);
+    for (int file = 0; file < 8; file++) {
+      const int code = position.board[rank * 8 + file];
+      const char* cell = code >= -6 && code <= 6 ? kCells[code + 6] : "???";
+      if (code == 0 && (file & 1) == (rank & 1)) cell = " . ";
+      std::fprintf(stream, "|%s", cell);
+    }
+    std::fprintf(stream, "|\n%s", kRule);
+  }
+  std::fprintf(stream, "         a   b   c   d   e   f   g   h\n\n");
+}
+
+void DisplayChessMove(const char* title, Move move) {
+  Print(kPrintAll, "%s  piece=%d, from=%d, to=%d, captured=%d, promote=%d\n", title, Piece(move), From(move),
+        To(move), Captured(move), Promote(move));
+}

@@ -1,0 +1,167 @@
+#include "driver/input.h"
+
+#include <cstring>
+
+#include "driver/globals.h"
+#include "driver/print.h"
+#include "platform/platform.h"
+#include "search/records.h"
+
+char cmd_buffer[kCmdBufferSize] = "";
+char buffer[kBufferSize] = "";
+char* args[kMaxWords];
+int nargs = 0;
+std::FILE* input_stream = stdin;
+int batch_mode = 0;
+
+namespace {
+char word_storage[kMaxWords][kWordSize];
+
+struct WordsInit {
+  WordsInit() {
+    for (int i = 0; i < kMaxWords; i++) args[i] = word_storage[i];
+  }
+} words_init;
+
+// Characters of the line being received that have not reached a newline yet,
+// and whether the rest of an over-long line is being dropped.
+bool discarding_line = false;
+
+// Standard input's pending bytes while a command file is read.
+char stdin_pending[kCmdBufferSize] = "";
+bool stdin_discarding_line = false;
+
+size_t PendingLength() { return std::strlen(cmd_buffer); }
+
+bool HasNewline() { return std::strchr(cmd_buffer, '\n') != nullptr; }
+
+size_t PartialLineLength(size_t length) {
+  const char* last = std::strrchr(cmd_buffer, '\n');
+  return last ? length - static_cast<size_t>(last + 1 - cmd_buffer) : length;
+}
+
+// Appends bytes to cmd_buffer, keeping every line within kBufferSize - 1
+// characters: the rest of a longer line is dropped up to its newline.
+void AppendInput(const char* bytes, long count) {
+  size_t length = PendingLength();
+  size_t partial = PartialLineLength(length);
+  for (long i = 0; i < count && length < kCmdBufferSize - 1; i++) {
+    char c = bytes[i];
+    if (c == '\n') {
+      discarding_line = false;
+      cmd_buffer[length++] = c;
+      partial = 0;
+      continue;
+    }
+    if (discarding_line) continue;
+    if (c == 0) c = ' ';
+    cmd_buffer[length++] = c;
+    if (++partial >= kBufferSize - 1) discarding_line = true;
+  }
+  cmd_buffer[length] = 0;
+}
+}  // namespace
+
+int ReadInput() {
+  const size_t length = PendingLength();
+  const size_t room = kCmdBufferSize - 1 - length;
+  if (room == 0) return 1;  // only complete lines can fill it: hand those out first
+  char bytes[kBufferSize];
+  const size_t want = room < sizeof bytes ? room : sizeof bytes;
+  const long n = PlatformReadBytes(input_stream, bytes, want);
+  if (n < 0) {
+    Print(kPrintAll, "ERROR!  input I/O stream is unreadable, exiting.\n");
+    BramikExit(1);
+  }
+  if (n == 0) {
+    // A last line without its newline is still a line.
+    if (PartialLineLength(length) > 0) {
+      AppendInput("\n", 1);
+      return 1;
+    }
+    ReadFromStandardInput();
+    return 0;
+  }
+  AppendInput(bytes, n);
+  return 1;
+}
+
+int Read(int wait, char* line) {
+  line[0] = 0;
+  if (!HasNewline()) {
+    if (!wait) {
+      if (!CheckInput()) return 0;
+      ReadInput();
+      if (!HasNewline()) return 0;
+    } else {
+      while (!HasNewline()) {
+        if (!ReadInput()) return -1;
+      }
+    }
+  }
+  char* newline = std::strchr(cmd_buffer, '\n');
+  size_t length = static_cast<size_t>(newline - cmd_buffer);
+  const size_t kept = length < kBufferSize - 1 ? length : kBufferSize - 1;
+  std::memcpy(line, cmd_buffer, kept);
+  line[kept] = 0;
+  if (char* cr = std::strchr(line, '\r')) *cr = ' ';
+  std::memmove(cmd_buffer, newline + 1, std::strlen(newline + 1) + 1);
+  return 1;
+}
+
+int CheckInput() {
+  if (!xboard && !ics && !PlatformIsTerminal(stdin)) return 0;
+  if (batch_mode) return 0;
+  if (HasNewline()) return 1;
+  const long waiting = PlatformBytesWaiting(stdin);
+  if (!xboard) return waiting > 0;
+  return waiting > 0x7fffffff ? 0x7fffffff : static_cast<int>(waiting);
+}
+
+int ReadParse(const char* text, char* words[], const char* delimiters) {
+  char work[kBufferSize];
+  std::strncpy(work, text, sizeof work - 1);
+  work[sizeof work - 1] = 0;
+  for (int i = 0; i < kMaxParsedWords; i++) words[i][0] = 0;
+  int count = 0;
+  char* p = work;
+  while (count < kMaxParsedWords) {
+    p += std::strspn(p, delimiters);
+    if (!*p) break;
+    const size_t length = std::strcspn(p, delimiters);
+    const size_t kept = length < kWordSize - 1 ? length : kWordSize - 1;
+    std::memcpy(words[count], p, kept);
+    words[count][kept] = 0;
+    count++;
+    p += length;
+  }
+  return count;
+}
+
+void ReadClear() {
+  cmd_buffer[0] = 0;
+  discarding_line = false;
+}
+
+void ReadFromStream(std::FILE* stream) {
+  if (input_stream == stdin) {
+    std::memcpy(stdin_pending, cmd_buffer, sizeof stdin_pending);
+    stdin_discarding_line = discarding_line;
+  } else {
+    std::fclose(input_stream);
+  }
+  ReadClear();
+  input_stream = stream;
+}
+
+void ReadFromStandardInput() {
+  if (input_stream == stdin) return;
+  std::fclose(input_stream);
+  input_stream = stdin;
+  std::memcpy(cmd_buffer, stdin_pending, sizeof cmd_buffer);
+  discarding_line = stdin_discarding_line;
+  stdin_pending[0] = 0;
+  stdin_discarding_line = false;
+}
+
+uint32_t ReadClock() { return ClockFromTicks(PlatformTickCountMs()); }

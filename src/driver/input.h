@@ -1,0 +1,67 @@
+// Input: the pending-input buffer, the blocking and polling line readers, the
+// poll the search uses to notice input without blocking, the splitter that
+// turns a line into the word vector every command reads, and the clock.
+//
+// Limits: a line handed out is at most 511 characters (the rest of a longer
+// line is dropped), a word at most 127, at most 255 words a line, and the
+// pending buffer at most 4095 bytes. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+constexpr int kBufferSize = 512;     // buffer, and one line
+constexpr int kWordSize = 128;       // one word of args
+constexpr int kMaxWords = 256;       // slots of args
+constexpr int kMaxParsedWords = 255; // words a split stores
+constexpr int kCmdBufferSize = 4096; // pending input
+
+extern char cmd_buffer[kCmdBufferSize];
+extern char buffer[kBufferSize];
+extern char* args[kMaxWords];  // each kWordSize bytes
+extern int nargs;
+extern std::FILE* input_stream;
+extern int batch_mode;
+
+// Hands out the next complete line into `line` (kBufferSize bytes). 1 with a
+// line; 0 when wait is 0 and no complete line is available; -1 at the end of
+// input (the partial last line of a stream that ends without a newline is
+// handed out as a line first).
+int Read(int wait, char* line);
+
+// Reads once from input_stream and appends to cmd_buffer: 1 when bytes were
+// appended, 0 at the end of the stream (a command file is then closed and
+// input_stream returns to standard input).
+int ReadInput();
+
+// Non-zero when a line (or a keystroke) is waiting; never blocks.
+int CheckInput();
+
+// Splits `text` at any run of the characters in `delimiters` into `words`
+// (kWordSize bytes each; words 0-254 are emptied first); at most 255 words,
+// each cut to 127 characters. Returns the number of words.
+int ReadParse(const char* text, char* words[], const char* delimiters);
+
+// Discards all pending input.
+void ReadClear();
+
+// Takes the following lines from `stream` (a command file). Lines of standard
+// input that are already pending are kept aside and come back, in order, when
+// input returns to standard input; lines still pending from a previous
+// command file are dropped with it.
+void ReadFromStream(std::FILE* stream);
+
+// Closes the command file, if one is being read, drops its pending lines and
+// returns to standard input with standard input's pending lines back.
+void ReadFromStandardInput();
+
+// Centiseconds since the system started, wrapping after 2^32 centiseconds.
+// Take the time between two readings with ClockDiff, never by subtracting
+// signed values, so that a wrap between them does no harm.
+uint32_t ReadClock();
+
+// The clock value for a millisecond tick count (ReadClock without the system).
+constexpr uint32_t ClockFromTicks(uint64_t ticks_ms) { return static_cast<uint32_t>(ticks_ms / 10); }
+
+// Centiseconds from reading `earlier` to reading `later`, right across a wrap.
+constexpr int ClockDiff(uint32_t later, uint32_t earlier) { return static_cast<int>(later - earlier); }

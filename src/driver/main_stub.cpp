@@ -1,1 +1,0 @@
-int BramikMain(int, char**) { return 0; }

@@ -1,0 +1,278 @@
+// Option: splitting, the order of the tests, the matching rule and the one
+// ordered table of command words.
+//
+// Adding a command: write its handler (an `int Handler(SearchState* tree)`
+// returning an OptionStatus, declared in option_handlers.h) and put it into
+// the handler column of its row below. A row whose handler is still null
+// answers as an unknown word does, but keeps its place in the testing order,
+// so a shortened word always selects the same row whether or not that row is
+// built yet.
+#include "driver/option.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/globals.h"
+#include "driver/input.h"
+#include "driver/option_flip.h"
+#include "driver/option_handlers.h"
+#include "epd/epd.h"
+#include "evaluate/eval_commands.h"
+
+namespace {
+
+enum class Match {
+  kLeading,  // any leading part of the word (OptionMatch)
+  kExact,    // the whole word only
+  kNotEd,    // a leading part, except the bare "ed"
+  kCreate,   // any line whose second word is exactly "create"
+  kFen,      // a first word with more than three '/' (a FEN board)
+};
+
+enum class Busy {
+  kRuns,     // runs during a search too
+  kRefused,  // 2 while a search runs
+  kStops,    // 3 while a search runs, and the command waits
+  kHandler,  // the handler decides (forms that differ)
+};
+
+struct OptionRow {
+  const char* word;
+  Match match;
+  Busy busy;
+  OptionHandler handler;
+};
+
+constexpr Match L = Match::kLeading;
+constexpr Match X = Match::kExact;
+constexpr Busy R = Busy::kRuns;
+constexpr Busy N = Busy::kRefused;
+constexpr Busy S = Busy::kStops;
+constexpr Busy H = Busy::kHandler;
+
+// Testing order matters: the first row that matches wins ("s" is smpgroup,
+// "p" perspath, "r" random, "t" title).
+const OptionRow kOptionTable[] = {
+    {"accepted", L, R, nullptr},
+    {"adaptive", L, R, nullptr},
+    {"alarm", L, R, nullptr},
+    {"analyze", L, N, nullptr},
+    {"annotate", L, N, nullptr},
+    {"annotateh", L, N, nullptr},
+    {"annotatet", L, N, nullptr},
+    {"ansi", L, R, nullptr},
+    {"batch", L, R, nullptr},
+    {"beep", L, R, nullptr},
+    {"bench", L, N, nullptr},
+    {"bk", L, R, nullptr},
+    {"white", X, N, nullptr},
+    {"black", X, N, nullptr},
+    {"bogus", L, R, nullptr},
+    {"bookw", X, R, nullptr},
+    {"book", X, H, nullptr},
+    {"create", Match::kCreate, N, nullptr},
+    {"channel", L, R, nullptr},
+    {"cache", L, N, nullptr},
+    {"clock", L, R, nullptr},
+    {"computer", L, R, nullptr},
+    {"display", L, R, nullptr},
+    {"depth", X, R, nullptr},
+    {"draw", L, R, nullptr},
+    {"drawscore", L, R, nullptr},
+    {"easy", L, N, nullptr},
+    {"echo", L, R, nullptr},
+    {"title", L, R, nullptr},
+    {"edit", Match::kNotEd, N, nullptr},
+    {"egtb", L, N, nullptr},
+    {"end", L, R, CommandEnd},
+    {"quit", L, R, CommandEnd},
+    {"eot", L, R, nullptr},
+    {"evaluation", L, H, CommandEvaluation},
+    {"evtest", L, N, nullptr},
+    {"exit", L, R, CommandExit},
+    {"extensions", L, R, nullptr},
+    {"flag", X, R, nullptr},
+    {"flip", L, N, CommandFlip},
+    {"flop", L, N, CommandFlop},
+    {"force", L, S, nullptr},
+    {"go", L, N, nullptr},
+    {"move", L, N, nullptr},
+    {"history", L, R, nullptr},
+    {"hard", L, R, nullptr},
+    {"hash", L, N, nullptr},
+    {"hashp", L, N, nullptr},
+    {"help", L, R, nullptr},
+    {"hint", X, R, nullptr},
+    {"ics", L, R, nullptr},
+    {"input", L, N, CommandInput},
+    {"info", L, R, nullptr},
+    {"kibitz", L, R, nullptr},
+    {"learn", L, R, nullptr},
+    {"level", L, R, nullptr},
+    {"list", L, R, nullptr},
+    {"load", L, N, nullptr},
+    {"log", L, N, CommandLog},
+    {"smpgroup", L, R, nullptr},
+    {"smpmin", L, R, nullptr},
+    {"smpmt", L, S, nullptr},
+    {"mt", L, S, nullptr},
+    {"smpnice", L, R, nullptr},
+    {"smproot", L, R, nullptr},
+    {"mn", L, R, nullptr},
+    {"mode", L, R, nullptr},
+    {"name", L, R, nullptr},
+    {"new", L, H, nullptr},
+    {"noise", L, R, nullptr},
+    {"operator", L, R, nullptr},
+    {"otime", L, R, nullptr},
+    {"output", L, R, nullptr},
+    {"logpath", L, R, CommandLogpath},
+    {"perspath", L, R, CommandPerspath},
+    {"bookpath", L, R, CommandBookpath},
+    {"tbpath", L, R, CommandTbpath},
+    {"perf", L, N, nullptr},
+    {"perft", L, N, CommandPerft},
+    {"personality", L, H, CommandPersonality},
+    {"pgn", L, R, nullptr},
+    {"ping", X, R, nullptr},
+    {"playother", X, R, nullptr},
+    {"ponder", L, N, nullptr},
+    {"post", X, R, nullptr},
+    {"nopost", X, R, nullptr},
+    {"protover", X, R, nullptr},
+    {"random", L, R, nullptr},
+    {"rating", L, R, nullptr},
+    {"reduce", L, R, nullptr},
+    {"remove", X, N, nullptr},
+    {"reset", L, N, nullptr},
+    {"read", L, N, nullptr},
+    {"reada", L, N, nullptr},
+    {"rejected", L, R, nullptr},
+    {"resign", L, R, nullptr},
+    {"result", L, R, nullptr},
+    {"savegame", L, R, nullptr},
+    {"savepos", L, R, CommandSavepos},
+    {"search", L, N, nullptr},
+    {"selective", L, R, nullptr},
+    {"settc", L, N, nullptr},
+    {"setboard", L, N, CommandSetboard},
+    {"(FEN)", Match::kFen, N, CommandFenWord},
+    {"score", L, N, nullptr},
+    {"sd", L, R, nullptr},
+    {"show", L, R, nullptr},
+    {"sn", L, R, nullptr},
+    {"speech", L, R, nullptr},
+    {"st", X, R, nullptr},
+    {"surplus", L, R, nullptr},
+    {"swindle", L, R, nullptr},
+    {"tags", L, R, nullptr},
+    {"test", L, N, nullptr},
+    {"time", L, H, nullptr},
+    {"timebook", L, R, nullptr},
+    {"timeleft", L, R, nullptr},
+    {"trace", L, R, nullptr},
+    {"tt", L, R, nullptr},
+    {"undo", X, N, nullptr},
+    {"usage", L, R, nullptr},
+    {"variant", L, N, nullptr},
+    {"whisper", L, R, nullptr},
+    {"wild", L, R, nullptr},
+    {"white", L, N, nullptr},
+    {"xboard", L, R, CommandXboard},
+    {"winboard", L, R, CommandXboard},
+    {"?", L, R, nullptr},
+};
+
+bool RowMatches(const OptionRow& row) {
+  switch (row.match) {
+    case Match::kLeading:
+      return OptionMatch(row.word, args[0]);
+    case Match::kExact:
+      return std::strcmp(row.word, args[0]) == 0;
+    case Match::kNotEd:
+      return std::strcmp(args[0], "ed") != 0 && OptionMatch(row.word, args[0]);
+    case Match::kCreate:
+      return nargs > 1 && std::strcmp(args[1], "create") == 0;
+    case Match::kFen:
+      return StrCnt(args[0], '/') > 3;
+  }
+  return false;
+}
+
+}  // namespace
+
+int OptionMatch(const char* command, const char* word) {
+  const size_t length = std::strlen(word);
+  return std::strncmp(command, word, length) == 0;
+}
+
+int StrCnt(const char* text, char c) {
+  int count = 0;
+  for (; *text; text++) count += *text == c;
+  return count;
+}
+
+const char* PrintKM(uint64_t amount, int units) {
+  static char text[32];
+  const uint64_t big = units ? 1048576 : 1000000;
+  const uint64_t small = units ? 1024 : 1000;
+  if (amount > big - 1 && amount % big == 0)
+    std::snprintf(text, sizeof text, "%4" PRIu64 "M", amount / big);
+  else if (amount >= small)
+    std::snprintf(text, sizeof text, "%4" PRIu64 "K", amount / small);
+  else
+    std::snprintf(text, sizeof text, "%5" PRIu64, amount);
+  return text;
+}
+
+int64_t OptionSize(const char* word) {
+  int64_t size = std::atoi(word);
+  if (std::strpbrk(word, "Kk")) size *= 1024;
+  if (std::strpbrk(word, "Mm")) size *= 1048576;
+  return size;
+}
+
+int OptionBusy() { return shared && (shared->thinking || shared->pondering); }
+
+int Option(SearchState* tree) {
+  const char* delimiters = StrCnt(buffer, '/') > 6 ? " \t;=" : " \t;=/";
+  nargs = ReadParse(buffer, args, delimiters);
+  if (nargs == 0 || args[0][0] == '#') return kOptionDone;
+
+  if (initialized) {
+    EPDTokenize(buffer);
+    if (EGCommandIndex(EPDFirstToken()) >= 0) {
+      if (OptionBusy()) return kOptionBusy;
+      EGCommand(buffer);
+      return kOptionDone;
+    }
+  }
+
+  if (buffer[0] == '!') {
+    if (!xboard) {
+      std::fflush(stdout);
+      if (std::system(buffer + 1) == -1) std::printf("ERROR  unable to run \"%s\"\n", buffer + 1);
+    }
+    return kOptionDone;
+  }
+
+  if (OptionMatch(".", args[0])) {
+    if (!xboard) return kOptionUnknown;
+    std::printf("stat01: 0 0 0 0 0\n");
+    std::fflush(stdout);
+    return kOptionDone;
+  }
+
+  for (const OptionRow& row : kOptionTable) {
+    if (!RowMatches(row)) continue;
+    if (!row.handler) return kOptionUnknown;
+    if (OptionBusy()) {
+      if (row.busy == Busy::kRefused) return kOptionBusy;
+      if (row.busy == Busy::kStops) return kOptionStop;
+    }
+    return row.handler(tree);
+  }
+  return kOptionUnknown;
+}

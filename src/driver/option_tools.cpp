@@ -1,0 +1,44 @@
+// Diagnostic commands.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+
+#include "driver/globals.h"
+#include "driver/input.h"
+#include "driver/option.h"
+#include "driver/option_handlers.h"
+#include "driver/print.h"
+#include "platform/platform.h"
+#include "tools/perft.h"
+
+namespace {
+// Perft keeps one ply of the record's per-ply arrays for each level of depth
+// (levels 1 .. depth, and the move made at the last level writes the status of
+// the level after it), so it cannot go deeper than the search itself.
+constexpr int kMaxPerftDepth = MAXPLY - 1;
+}  // namespace
+
+int CommandPerft(SearchState* tree) {
+  // Start on a fresh tick so that the time of a short count is not cut short.
+  const uint64_t previous = PlatformTickCountMs();
+  uint64_t start = previous;
+  while ((start = PlatformTickCountMs()) == previous) {
+  }
+  if (nargs < 2) {
+    std::printf("usage:  perftest <depth>\n");
+    return kOptionDone;
+  }
+  tree->move_list_end[0] = tree->move_list;
+  tree->status[1] = tree->status[0];
+  const long depth = std::strtol(args[1], nullptr, 10);
+  if (depth < 1 || depth > kMaxPerftDepth) {
+    Print(128, "usage:  perft <maxply>\n");
+    return kOptionDone;
+  }
+  total_moves = 0;
+  OptionPerft(tree, 1, static_cast<int>(depth), wtm);
+  const uint64_t elapsed = PlatformTickCountMs() - start;
+  std::printf("total moves=%" PRIu64 "  time=%.2f\n", total_moves, static_cast<double>(elapsed) * 0.001);
+  std::fflush(stdout);
+  return kOptionDone;
+}

@@ -1,0 +1,54 @@
+// What the engine needs from the operating system, and nothing more: reading
+// standard input, asking whether input waits without blocking, the tick count,
+// zeroed aligned memory, the processor count and console highlighting.
+//
+// This header and its one implementation file are the only places that know
+// about the system's own headers; everything else uses the standard library
+// plus these functions. Threads, affinity and memory nodes will join here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// --- Input --------------------------------------------------------------
+
+// Low-level read of up to `size` bytes from the descriptor behind `stream`,
+// bypassing the stream's own buffer. Interrupted reads are retried.
+// Result: bytes read (> 0), 0 at the end of the stream, -1 on a read error.
+long PlatformReadBytes(std::FILE* stream, char* bytes, std::size_t size);
+
+// Bytes that can be read from `stream` at once without blocking (0 when none,
+// also at the end of the stream). Never blocks.
+long PlatformBytesWaiting(std::FILE* stream);
+
+// Whether the stream is connected to a terminal.
+bool PlatformIsTerminal(std::FILE* stream);
+
+// --- Time ---------------------------------------------------------------
+
+// Milliseconds since an arbitrary fixed point (the system's start), from a
+// monotonic clock, in 64 bits so that it never wraps while the engine runs.
+uint64_t PlatformTickCountMs();
+
+// --- Memory -------------------------------------------------------------
+
+// `size` bytes of zeroed memory starting at a multiple of `alignment` (a power
+// of two). Never returns null: when memory cannot be had, an error line goes
+// to standard output and the process ends with code 1.
+void* PlatformAllocZeroed(std::size_t size, std::size_t alignment);
+
+// Returns memory from PlatformAllocZeroed; null is ignored.
+void PlatformFree(void* memory);
+
+// --- Processors ---------------------------------------------------------
+
+// Processors available to this process (at least 1).
+int PlatformProcessorCount();
+
+// --- Console ------------------------------------------------------------
+
+// Switches highlighted console output on or off. Only does something when
+// standard output is a terminal (bold via ANSI escapes); a pipe to a front end
+// or a redirected file never sees escape bytes.
+void PlatformHighlight(bool on);

@@ -1,0 +1,64 @@
+// Linux implementation of the platform layer.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+long PlatformReadBytes(std::FILE* stream, char* bytes, std::size_t size) {
+  const int fd = fileno(stream);
+  for (;;) {
+    const ssize_t n = read(fd, bytes, size);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) return -1;
+  }
+}
+
+long PlatformBytesWaiting(std::FILE* stream) {
+  const int fd = fileno(stream);
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, 0) <= 0) return 0;
+  if (!(p.revents & POLLIN)) return 0;
+  int available = 0;
+  if (ioctl(fd, FIONREAD, &available) != 0) return 1;
+  return available > 0 ? available : 0;
+}
+
+bool PlatformIsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
+
+uint64_t PlatformTickCountMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
+}
+
+void* PlatformAllocZeroed(std::size_t size, std::size_t alignment) {
+  if (alignment < sizeof(void*)) alignment = sizeof(void*);
+  void* memory = nullptr;
+  if (size == 0) size = 1;
+  if (posix_memalign(&memory, alignment, size) != 0 || memory == nullptr) {
+    std::printf("ERROR!  unable to allocate %zu bytes of memory, exiting.\n", size);
+    std::fflush(stdout);
+    std::exit(1);
+  }
+  std::memset(memory, 0, size);
+  return memory;
+}
+
+void PlatformFree(void* memory) { std::free(memory); }
+
+int PlatformProcessorCount() {
+  const long n = sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? static_cast<int>(n) : 1;
+}
+
+void PlatformHighlight(bool on) {
+  static const bool terminal = isatty(STDOUT_FILENO) == 1;
+  if (!terminal) return;
+  std::fputs(on ? "\x1b[1m" : "\x1b[0m", stdout);
+}

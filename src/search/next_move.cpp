@@ -1,0 +1,231 @@
+// Staged move selection. Below the root the moves of a node come one at a
+// time: the hash move, the captures that do not lose material (best first),
+// the two killers, then the losing captures and every other move. A cutoff
+// early on saves generating and sorting the rest. In check all evasions come
+// in one list ordered by static exchange.
+//
+// A move from the transposition table may belong to another position that
+// shares the key (or to an entry another thread was writing). Before it is
+// played it must fit the board: the board test of ValidMove, plus the move
+// geometry that test leaves out; in check it must be one of the generated
+// evasions, since evasions are not tested for legality after being made.
+#include <cstdio>
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "driver/print.h"
+#include "search/search.h"
+
+namespace {
+
+inline Bitboard Bit(int square) { return Bitboard{1} << square; }
+
+// The geometry of a move word: a knight or king step, a pawn move in its own
+// direction with a promotion exactly on the last rank. Sliders' lines and the
+// contents of the board are ValidMove's part.
+bool MoveShapeFits(int wtm, Move move) {
+  const int from = From(move), to = To(move), piece = Piece(move), promote = Promote(move);
+  if (from == to) return false;
+  switch (piece) {
+    case pawn: {
+      if ((Rank(to) == (wtm ? 7 : 0)) != (promote != 0)) return false;
+      if (promote && (promote < knight || promote > queen)) return false;
+      if (Captured(move)) return (pawn_attacks[wtm][from] & Bit(to)) != 0;
+      const int step = wtm ? 8 : -8;
+      if (to - from == step) return true;
+      return to - from == 2 * step && Rank(from) == (wtm ? 1 : 6);
+    }
+    case knight:
+      return !promote && (knight_attacks[from] & Bit(to));
+    case king:
+      if (promote) return false;
+      if (king_attacks[from] & Bit(to)) return true;
+      return from == (wtm ? 4 : 60) && (to == from + 2 || to == from - 2);
+    case bishop:
+    case rook:
+    case queen:
+      return !promote;
+    default:
+      return false;
+  }
+}
+
+inline bool HashMoveFits(SearchState* tree, int ply, int wtm, Move move) {
+  return MoveShapeFits(wtm, move) && ValidMove(tree, ply, wtm, move);
+}
+
+// Ordering key of a capture (or, with nothing captured, of moving there).
+inline int CaptureKey(SearchState* tree, Move move, int wtm, bool* good) {
+  const int mover = pc_values[Piece(move)], victim = pc_values[Captured(move)];
+  if (mover < victim) {
+    *good = true;
+    return victim - mover;
+  }
+  const int key = Swap(tree, From(move), To(move), wtm);
+  *good = key >= 0;
+  return key;
+}
+
+// Insertion sort of a ply's list by key, highest first; equal keys keep their order.
+void SortByKey(Move* moves, int* keys, int count) {
+  for (int i = 1; i < count; i++) {
+    const int key = keys[i];
+    const Move move = moves[i];
+    int j = i - 1;
+    for (; j >= 0 && keys[j] < key; j--) {
+      keys[j + 1] = keys[j];
+      moves[j + 1] = moves[j];
+    }
+    keys[j + 1] = key;
+    moves[j + 1] = move;
+  }
+}
+
+}  // namespace
+
+int NextMove(SearchState* tree, int ply, int wtm) {
+  NextStatus& ns = tree->next_status[ply];
+  Move* const start = tree->move_list_end[ply - 1];
+  switch (ns.phase) {
+    case 1: {
+      ns.phase = 2;
+      const Move hash = tree->hash_move[ply];
+      if (hash) {
+        tree->current_move[ply] = hash;
+        if (HashMoveFits(tree, ply, wtm, hash)) return 1;
+      }
+    }
+      [[fallthrough]];
+    case 2: {
+      ns.phase = 3;
+      Move* const end = GenerateCaptures(tree, ply, wtm, start);
+      tree->move_list_end[ply] = end;
+      const int count = static_cast<int>(end - start);
+      int* const keys = tree->sort_keys;
+      int remaining = 0;
+      for (int i = 0; i < count; i++) {
+        if (tree->hash_move[ply] && start[i] == tree->hash_move[ply]) {
+          keys[i] = -999999;
+          start[i] = 0;
+          tree->hash_move[ply] = 0;
+          continue;
+        }
+        bool good;
+        keys[i] = CaptureKey(tree, start[i], wtm, &good);
+        remaining += good;
+      }
+      SortByKey(start, keys, count);
+      ns.remaining = remaining;
+      ns.cursor = start;
+    }
+      [[fallthrough]];
+    case 3:
+      if (ns.remaining > 0) {
+        const Move move = *ns.cursor;
+        *ns.cursor++ = 0;
+        if (--ns.remaining == 0) ns.phase = 4;
+        tree->current_move[ply] = move;
+        return 3;
+      }
+      ns.phase = 4;
+      [[fallthrough]];
+    case 4: {
+      const Move killer = tree->killers[ply][0];
+      ns.phase = 5;
+      if (killer && killer != tree->hash_move[ply] && ValidMove(tree, ply, wtm, killer)) {
+        tree->current_move[ply] = killer;
+        return 4;
+      }
+    }
+      [[fallthrough]];
+    case 5: {
+      const Move killer = tree->killers[ply][1];
+      ns.phase = 6;
+      if (killer && killer != tree->hash_move[ply] && ValidMove(tree, ply, wtm, killer)) {
+        tree->current_move[ply] = killer;
+        return 5;
+      }
+    }
+      [[fallthrough]];
+    case 6:
+      tree->move_list_end[ply] = GenerateNonCaptures(tree, ply, wtm, tree->move_list_end[ply]);
+      ns.phase = 8;
+      ns.cursor = start;
+      [[fallthrough]];
+    case 8: {
+      Move* const end = tree->move_list_end[ply];
+      for (Move* m = ns.cursor; m < end; m++) {
+        if (*m) {
+          tree->current_move[ply] = *m;
+          *m = 0;
+          ns.cursor = m + 1;
+          return 8;
+        }
+      }
+      ns.cursor = end;
+      return 0;
+    }
+    default:
+      Print(kPrintAll, "oops!  next_status.phase is bad! [normal %d]\n", ns.phase);
+      return 0;
+  }
+}
+
+int NextEvasion(SearchState* tree, int ply, int wtm) {
+  NextStatus& ns = tree->next_status[ply];
+  Move* const start = tree->move_list_end[ply - 1];
+  switch (ns.phase) {
+    case 1: {
+      Move* const end = GenerateCheckEvasions(tree, ply, wtm, start);
+      tree->move_list_end[ply] = end;
+      const Move hash = tree->hash_move[ply];
+      if (hash) {
+        ns.phase = 7;
+        tree->current_move[ply] = hash;
+        // Only a generated evasion is known to be legal here.
+        for (Move* m = start; m < end; m++)
+          if (*m == hash) return 1;
+      }
+    }
+      [[fallthrough]];
+    case 7: {
+      ns.phase = 8;
+      const int count = static_cast<int>(tree->move_list_end[ply] - start);
+      int* const keys = tree->sort_keys;
+      for (int i = 0; i < count; i++) {
+        if (tree->hash_move[ply] && start[i] == tree->hash_move[ply]) {
+          keys[i] = -999999;
+          start[i] = 0;
+          continue;
+        }
+        bool good;
+        keys[i] = CaptureKey(tree, start[i], wtm, &good);
+      }
+      SortByKey(start, keys, count);
+      ns.cursor = start;
+    }
+      [[fallthrough]];
+    case 8: {
+      Move* const end = tree->move_list_end[ply];
+      for (Move* m = ns.cursor; m < end; m++) {
+        if (*m) {
+          tree->current_move[ply] = *m;
+          ns.cursor = m + 1;
+          return 8;
+        }
+      }
+      ns.cursor = end;
+      return 0;
+    }
+    default:
+      std::printf("oops!  next_status.phase is bad! [evasion %d]\n", ns.phase);
+      return 0;
+  }
+}
+
+void InitializeKillers() {
+  SearchState* tree = shared->blocks[0];
+  for (int ply = 0; ply < MAXPLY; ply++) tree->killers[ply][0] = tree->killers[ply][1] = 0;
+  for (int side = 0; side < 2; side++)
+    for (int i = 0; i < 128; i++) tree->repetition_list[side][i] = 0;
+}

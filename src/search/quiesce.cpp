@@ -1,0 +1,157 @@
+// The quiescence search and the static exchange evaluator.
+//
+// Quiesce stands pat on the static score and then tries only captures (and
+// the queen promotions the capture generator includes) that do not lose
+// material by static exchange, best first. Moves are not tested for legality:
+// a king capture at the next ply refutes an illegal one.
+#include <algorithm>
+
+#include "board/attacks.h"
+#include "board/bitboard.h"
+#include "board/board.h"
+#include "board/masks.h"
+#include "evaluate/evaluate.h"
+#include "search/search.h"
+
+const int pc_values[7] = {0, 100, 300, 300, 500, 900, 9900};
+const int p_vals[7] = {0, 1, 3, 3, 5, 9, 99};
+const int p_values[13] = {10000, 900, 500, 300, 300, 100, 0, 100, 300, 300, 500, 900, 9900};
+
+namespace {
+
+// A ply's list may need room for this many moves, more than any position has.
+constexpr int kPlyRoom = 256;
+
+// Backs the line of pv[ply] up into pv[ply - 1], behind the move that led here.
+inline void BackUp(SearchState* tree, int ply) {
+  Variation& from = tree->pv[ply];
+  Variation& to = tree->pv[ply - 1];
+  for (int i = ply; i <= from.pathl; i++) to.path[i] = from.path[i];
+  to.path_kind = from.path_kind;
+  to.pathl = from.pathl;
+  to.path_iteration = from.path_iteration;
+  to.path[ply - 1] = tree->current_move[ply - 1];
+}
+
+}  // namespace
+
+int Quiesce(SearchState* tree, int alpha, int beta, int wtm, int ply) {
+  if (ply > 63) return beta;
+  tree->nodes++;
+  if (tree->thread_id == 0) shared->nodes_to_check--;
+  Move* const start = tree->move_list_end[ply - 1];
+  tree->move_list_end[ply] = start;
+
+  const int e = Evaluate(tree, ply, wtm, alpha, beta);
+  int best = alpha;
+  if (e > alpha) {
+    if (e >= beta) return e;
+    best = e;
+    Variation& pv = tree->pv[ply];
+    pv.pathl = static_cast<uint8_t>(ply - 1);
+    pv.path_kind = 0;
+    pv.path_iteration = static_cast<uint8_t>(shared->depth_iteration);
+  }
+  // A list that could overrun the move array ends the line on the static score.
+  if (start + kPlyRoom > tree->move_list + sizeof(tree->move_list) / sizeof(Move)) return best;
+
+  Move* const end = GenerateCaptures(tree, ply, wtm, start);
+  const Position& p = tree->position;
+  const int opponent_pieces = p.total_pieces[wtm ^ 1];
+  int* const keys = tree->sort_keys;
+  int kept = 0;
+  for (Move* m = start; m < end; m++) {
+    const Move move = *m;
+    const int victim = Captured(move);
+    if (victim == king) return beta;  // the move that led here was illegal
+    const int mover_value = pc_values[Piece(move)], victim_value = pc_values[victim];
+    int key;
+    if (mover_value < victim_value || p_vals[victim] == opponent_pieces) {
+      key = victim_value;
+    } else {
+      key = Swap(tree, From(move), To(move), wtm);
+      if (key < 0) continue;
+    }
+    start[kept] = move;
+    keys[kept] = key;
+    kept++;
+  }
+  tree->move_list_end[ply] = start + kept;
+
+  if (kept == 0) {
+    if (e > alpha) BackUp(tree, ply);
+    return e;
+  }
+  // Insertion sort, highest key first; equal keys keep generation order.
+  for (int i = 1; i < kept; i++) {
+    const int key = keys[i];
+    const Move move = start[i];
+    int j = i - 1;
+    for (; j >= 0 && keys[j] < key; j--) {
+      keys[j + 1] = keys[j];
+      start[j + 1] = start[j];
+    }
+    keys[j + 1] = key;
+    start[j + 1] = move;
+  }
+
+  for (int i = 0; i < kept; i++) {
+    const Move move = start[i];
+    tree->current_move[ply] = move;
+    MakeMove(tree, ply, move, wtm);
+    const int v = -Quiesce(tree, -beta, -best, wtm ^ 1, ply + 1);
+    UnmakeMove(tree, ply, move, wtm);
+    if (v > best) {
+      best = v;
+      if (v >= beta) return v;
+    }
+    if (std::atomic_ref<uint8_t>(tree->stop).load(std::memory_order_relaxed)) return 0;
+  }
+  if (best != alpha) BackUp(tree, ply);
+  return best;
+}
+
+int Swap(SearchState* tree, int from, int to, int wtm) {
+  const Position& p = tree->position;
+  Bitboard occupied = AllMen(p);
+  Bitboard attacks = AttacksTo(tree, to);
+  int gains[34];
+  int n = 1;
+  gains[0] = p_values[p.board[to] + 6];
+  int type = p.board[from] < 0 ? -p.board[from] : p.board[from];
+  int on_square = pc_values[type];
+
+  occupied ^= Bitboard{1} << from;
+  if (type != knight && type != king) {
+    if (type & 1) attacks |= BishopAttacks(to, occupied) & p.bishops_queens;
+    if (type == pawn || type == rook || type == queen) attacks |= RookAttacks(to, occupied) & p.rooks_queens;
+  }
+  attacks &= occupied;
+
+  int side = wtm ^ 1;
+  while (attacks && n < 33) {
+    Bitboard mine = attacks & Occupied(p, side);
+    if (!mine) break;
+    int square = 64;
+    for (type = pawn; type <= king; type++) {
+      const Bitboard these = mine & Boards(p, side, type);
+      if (these) {
+        square = LSB(these);
+        break;
+      }
+    }
+    if (square == 64) break;
+    occupied ^= Bitboard{1} << square;
+    if (type != knight && type != king) {
+      if (type & 1) attacks |= BishopAttacks(to, occupied) & p.bishops_queens;
+      if (type == rook || type == queen) attacks |= RookAttacks(to, occupied) & p.rooks_queens;
+    }
+    gains[n] = on_square - gains[n - 1];
+    on_square = pc_values[type];
+    n++;
+    attacks &= occupied;
+    side ^= 1;
+  }
+  for (int k = n - 1; k > 0; k--) gains[k - 1] = -std::max(-gains[k - 1], gains[k]);
+  return gains[0];
+}

@@ -1,0 +1,316 @@
+// Alpha-beta below the root: principal-variation search with the
+// transposition table, endgame-table probes, null move, internal iterative
+// deepening, check / mate-threat / single-reply extensions, late-move
+// reductions and futility pruning near the leaves.
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/masks.h"
+#include "board/material.h"
+#include "board/random.h"
+#include "driver/input.h"
+#include "egtb/probe.h"
+#include "search/hash_probe.h"
+#include "search/interrupt.h"
+#include "search/search.h"
+#include "search/smp/split.h"
+
+namespace {
+
+constexpr int kPlyRoom = 256;  // room a ply's move list may need
+
+inline void EndLine(SearchState* tree, int ply, int kind) {
+  Variation& pv = tree->pv[ply - 1];
+  pv.path[ply - 1] = tree->current_move[ply - 1];
+  pv.pathl = static_cast<uint8_t>(ply - 1);
+  pv.path_kind = static_cast<uint8_t>(kind);
+  pv.path_iteration = static_cast<uint8_t>(shared->depth_iteration);
+}
+
+inline void BackUp(SearchState* tree, int ply) {
+  Variation& from = tree->pv[ply];
+  Variation& to = tree->pv[ply - 1];
+  for (int i = ply; i <= from.pathl; i++) to.path[i] = from.path[i];
+  to.path_kind = from.path_kind;
+  to.pathl = from.pathl;
+  to.path_iteration = from.path_iteration;
+  to.path[ply - 1] = tree->current_move[ply - 1];
+}
+
+// The periodic poll of thread 0: input, then the clock.
+inline bool PollAndTime(SearchState* tree, int ply) {
+  int32_t& countdown = shared->nodes_to_check;
+  if (--countdown > 0) return false;
+  countdown = shared->nodes_per_check;
+  if (CheckInput()) Interrupt(ply);
+  if (TimeCheck(tree, 0)) {
+    shared->stop_by_time++;
+    std::atomic_ref<int32_t>(shared->stop_all).store(1, std::memory_order_relaxed);
+    return true;
+  }
+  return false;
+}
+
+// Score of a table result as seen at this ply.
+inline int TableValue(const SearchState* tree, int wtm, int v, int ply) {
+  if (v > 32468) return v + 1 - ply;
+  if (v < -32468) return v + ply;
+  if (v != 0) return v;
+  int value = shared->draw_scores[wtm];
+  const int material = tree->position.material_evaluation;
+  if ((material > 0 && wtm) || (material < 0 && !wtm)) value += 1;
+  else if ((material > 0 && !wtm) || (material < 0 && wtm)) value -= 1;
+  return value;
+}
+
+}  // namespace
+
+int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, int do_null) {
+  tree->nodes++;
+  if (tree->thread_id == 0 && PollAndTime(tree, ply)) return 0;
+  if (ply > 63) return beta;
+  Position& position = tree->position;
+  const int opponent = wtm ^ 1;
+
+  // Draws by repetition and by the fifty-move rule.
+  if (RepetitionCheck(tree, ply, wtm)) {
+    const int value = shared->draw_scores[wtm];
+    if (value < beta) EndLine(tree, ply, 0);
+    return value;
+  }
+
+  int threat = 0;
+  switch (HashProbe(tree, ply, depth, wtm, &alpha, beta, &threat)) {
+    case kHashLowerCut:
+      return beta;
+    case kHashUpperCut:
+      return alpha;
+    case kHashExact:
+      if (alpha < beta) EndLine(tree, ply, 1);
+      return alpha;
+    case kHashExactTable:
+      if (alpha < beta) EndLine(tree, ply, 2);
+      return alpha;
+    case kHashAvoidNull:
+      do_null = 0;
+      break;
+    default:
+      break;
+  }
+
+  if (ply <= shared->depth_iteration && position.total_all_pieces <= EGTB_use && !tree->status[ply].castle[0] &&
+      !tree->status[ply].castle[1] && (CaptureOrPromote(tree->current_move[ply - 1]) || ply < 3)) {
+    tree->tablebase_probes++;
+    int v;
+    if (EGTBProbe(tree, ply, wtm, &v)) {
+      tree->tablebase_hits++;
+      const int value = TableValue(tree, wtm, v, ply);
+      if (value < beta) EndLine(tree, ply, 2);
+      tree->pv[ply].pathl = 0;
+      HashStore(tree, ply, kTableDepth, wtm, kHashExactType, value, threat);
+      return value;
+    }
+  }
+
+  tree->in_check[ply + 1] = 0;
+  Move* const list_start = tree->move_list_end[ply - 1];
+  tree->move_list_end[ply] = list_start;
+  // A line so long that its lists could overrun the move array ends here.
+  if (list_start + kPlyRoom > tree->move_list + sizeof(tree->move_list) / sizeof(Move))
+    return Quiesce(tree, alpha, beta, wtm, ply);
+  const int in_check = tree->in_check[ply];
+
+  // Null move.
+  const int pieces = position.total_pieces[wtm];
+  if (do_null && !in_check && pieces && (pieces > 9 || depth <= 27)) {
+    const int reduction = pieces > 9 && depth > 24 ? null_max : null_min;
+    tree->current_move[ply] = 0;
+    tree->move_phase[ply] = 0;
+    PlyStatus& next = tree->status[ply + 1];
+    next = tree->status[ply];
+    next.reversible = 0;
+    const uint64_t saved_key = position.hash_key;
+    if (next.enpassant) {
+      position.hash_key ^= enpassant_random[next.enpassant];
+      next.enpassant = 0;
+    }
+    int value;
+    if (depth - reduction < 4)
+      value = -Quiesce(tree, -beta, 1 - beta, opponent, ply + 1);
+    else
+      value = -Search(tree, -beta, 1 - beta, opponent, depth - reduction, ply + 1, 0);
+    position.hash_key = saved_key;
+    if (SearchStopped(tree)) return 0;
+    if (value >= beta) {
+      HashStore(tree, ply, depth, wtm, kHashLower, value, threat);
+      return value;
+    }
+    if (value == ply - 32766) threat = 1;
+  }
+
+  tree->next_status[ply].phase = 1;
+
+  // Internal iterative deepening finds a move to try first on the root window.
+  if (do_null && !tree->hash_move[ply] && depth >= 12) {
+    const bool root_window = (ply & 1) ? alpha == shared->window_alpha && beta == shared->window_beta
+                                       : alpha == -shared->window_beta && beta == -shared->window_alpha;
+    if (root_window) {
+      tree->current_move[ply] = 0;
+      int v = Search(tree, alpha, beta, wtm, depth - 8, ply, 1);
+      if (SearchStopped(tree)) return 0;
+      if (v <= alpha) {
+        v = Search(tree, -32768, beta, wtm, depth - 8, ply, 1);
+        if (SearchStopped(tree)) return 0;
+      }
+      if (v >= beta)
+        tree->hash_move[ply] = tree->current_move[ply];
+      else if (tree->pv[ply - 1].pathl >= ply)
+        tree->hash_move[ply] = tree->pv[ply - 1].path[ply];
+      tree->move_list_end[ply] = list_start;
+      tree->next_status[ply].phase = 1;
+    }
+  }
+
+  const int entry_alpha = alpha;
+  int searched = 0;
+  for (;;) {
+    const int phase = in_check ? NextEvasion(tree, ply, wtm) : NextMove(tree, ply, wtm);
+    tree->move_phase[ply] = static_cast<uint8_t>(phase);
+    if (!phase) break;
+    const Move move = tree->current_move[ply];
+    MakeMove(tree, ply, move, wtm);
+    if (!in_check && Attacked(tree, position.king_square[wtm], opponent)) {
+      tree->nodes++;
+      UnmakeMove(tree, ply, move, wtm);
+      continue;
+    }
+    const int ext = SearchControl(tree, wtm, ply, depth, threat);
+    tree->reduced_to_quiesce = 0;
+    int e = ext - 4;
+    int v;
+    if (searched == 0) {
+      if (depth + e < 4) {
+        v = -Quiesce(tree, -beta, -alpha, opponent, ply + 1);
+      } else {
+        v = -Search(tree, -beta, -alpha, opponent, depth + e, ply + 1, 1);
+        if (v > alpha && ext < 0 && !SearchStopped(tree))
+          v = -Search(tree, -beta, -alpha, opponent, depth - 4, ply + 1, 1);
+      }
+    } else {
+      const int alpha_bound = alpha;
+      if (!in_check && !tree->in_check[ply + 1] && alpha_bound >= -32267 && alpha_bound <= 32267 && ply > 4) {
+        const int material = wtm ? position.material_evaluation : -position.material_evaluation;
+        if (depth <= 11) {
+          if (material + (bishop_value + 1) / 2 <= alpha) tree->reduced_to_quiesce = 1;
+        } else if (depth <= 19) {
+          if (material + (queen_value + 1) / 2 <= alpha) e -= 4;
+        }
+      }
+      if (depth + e < 4 || tree->reduced_to_quiesce) {
+        v = -Quiesce(tree, -alpha - 1, -alpha, opponent, ply + 1);
+      } else {
+        v = -Search(tree, -alpha - 1, -alpha, opponent, depth + e, ply + 1, 1);
+        if (v > alpha && ext < 0 && !SearchStopped(tree))
+          v = -Search(tree, -alpha - 1, -alpha, opponent, depth - 4, ply + 1, 1);
+      }
+      if (v > alpha && v < beta && !SearchStopped(tree)) {
+        const int d = depth + (e > -4 ? e : -4);
+        v = d < 4 ? -Quiesce(tree, -beta, -alpha, opponent, ply + 1)
+                  : -Search(tree, -beta, -alpha, opponent, d, ply + 1, 1);
+      }
+    }
+    if (SearchStopped(tree)) {
+      UnmakeMove(tree, ply, move, wtm);
+      return 0;
+    }
+    if (v > alpha) {
+      if (v >= beta) {
+        Killer(tree, ply, move);
+        UnmakeMove(tree, ply, move, wtm);
+        HashStore(tree, ply, depth, wtm, kHashLower, v, threat);
+        tree->fail_highs++;
+        if (searched == 0) tree->first_move_fail_highs++;
+        return v;
+      }
+      alpha = v;
+    }
+    searched++;
+    UnmakeMove(tree, ply, move, wtm);
+
+    // Offer the rest of this node to idle threads.
+    if (shared->idle_threads && depth >= (depth + 4 * ply) * shared->split_min_percent / 100) {
+      tree->split_alpha = tree->split_value = alpha;
+      tree->split_beta = beta;
+      tree->split_side = wtm;
+      tree->split_depth = depth;
+      tree->split_ply = ply;
+      tree->split_threat = threat;
+      if (Thread(tree)) {
+        if (SearchStopped(tree)) return 0;
+        if (tree->thread_id == 0 && CheckInput()) Interrupt(ply);
+        const int best = tree->split_best;
+        if (best <= alpha) continue;
+        if (best >= beta) {
+          Killer(tree, ply, tree->current_move[ply]);
+          HashStore(tree, ply, depth, wtm, kHashLower, best, threat);
+          tree->fail_highs++;
+          return best;
+        }
+        alpha = best;
+        break;
+      }
+    }
+  }
+
+  if (searched == 0) {
+    const int value = Attacked(tree, position.king_square[wtm], opponent) ? ply - 32768 : shared->draw_scores[wtm];
+    if (value >= alpha && value < beta) EndLine(tree, ply, 0);
+    return value;
+  }
+  if (alpha == entry_alpha) {
+    HashStore(tree, ply, depth, wtm, kHashUpper, alpha, threat);
+  } else {
+    BackUp(tree, ply);
+    Killer(tree, ply, tree->pv[ply].path[ply]);
+    HashStore(tree, ply, depth, wtm, kHashExactType, alpha, threat);
+  }
+  return alpha;
+}
+
+int SearchControl(SearchState* tree, int wtm, int ply, int depth, int threat) {
+  const Position& position = tree->position;
+  const int opponent = wtm ^ 1;
+  int ext = 0;
+  if (threat) {
+    ext = mate_depth;
+    tree->mate_threat_extensions++;
+  }
+  if (Attacked(tree, position.king_square[opponent], wtm)) {
+    ext += incheck_depth;
+    tree->check_extensions++;
+    tree->in_check[ply + 1] = 1;
+  } else {
+    tree->in_check[ply + 1] = 0;
+  }
+  tree->one_reply = 0;
+  if (tree->in_check[ply] && tree->move_list_end[ply] - tree->move_list_end[ply - 1] == 1) {
+    ext += onerep_depth;
+    tree->one_reply_extensions++;
+    tree->one_reply = 1;
+  }
+  if (ext == 0) {
+    if (tree->move_phase[ply] != 8) return 0;
+    tree->reduction_candidates++;
+    const Move move = tree->current_move[ply];
+    if (reduce_min_depth <= depth - reduce_value - 4 && !tree->in_check[ply] && !CaptureOrPromote(move) &&
+        (Piece(move) != pawn || (mask_pawn_passed[wtm][To(move)] & Pawns(position, opponent)))) {
+      tree->reductions++;
+      return -reduce_value;
+    }
+    return 0;
+  }
+  const int e = ext < 4 ? ext : 4;
+  const int iteration = shared->depth_iteration;
+  if (ply <= 2 * iteration || tree->one_reply) return e;
+  if (ply <= 4 * iteration) return (4 * iteration - ply) * e / (2 * iteration);
+  return 0;
+}

@@ -1,0 +1,87 @@
+// The single-threaded search: iterative deepening over the root move list,
+// principal-variation alpha-beta below it, quiescence at the leaves, staged
+// move ordering with static exchange, draw tests, the clock, and pondering.
+//
+// Every tree function takes its SearchState first (named `tree`) so that a
+// split block of the parallel search can run the same code. A search stops
+// when shared->stop_all or the block's own `stop` is set: the function then
+// returns 0 and every caller ignores that value.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "board/position.h"
+#include "search/records.h"
+
+// Piece values of the exchange evaluator and the quiescence screen.
+extern const int pc_values[7];   // by piece type: 0 100 300 300 500 900 9900
+extern const int p_vals[7];      // pawn units, the scale of total_pieces
+extern const int p_values[13];   // by board code + 6: black king .. white king
+
+// Iterative deepening: searches shared->blocks[0] with `wtm` to move and
+// returns the score of the last completed iteration. The best line is left in
+// pv[0] of blocks[0], the best move in root_move_list[0].
+int Iterate(int wtm, int search_type, int root_list_done);
+
+// Root.
+void RootMoveList(int wtm);
+int SearchRoot(SearchState* tree, int alpha, int beta, int wtm, int depth);
+int NextRootMove(SearchState* tree, SearchState* out_tree, int wtm);
+
+// Interior nodes and leaves.
+int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, int do_null);
+int SearchControl(SearchState* tree, int wtm, int ply, int depth, int threat);
+int Quiesce(SearchState* tree, int alpha, int beta, int wtm, int ply);
+int Swap(SearchState* tree, int from, int to, int wtm);
+
+// Move ordering. The caller sets next_status[ply].phase = 1 first.
+int NextMove(SearchState* tree, int ply, int wtm);
+int NextEvasion(SearchState* tree, int ply, int wtm);
+void InitializeKillers();
+
+// Killer moves: two non-captures per ply, the newest first.
+inline void Killer(SearchState* tree, int ply, Move move) {
+  if (CaptureOrPromote(move)) return;
+  if (move != tree->killers[ply][0]) {
+    tree->killers[ply][1] = tree->killers[ply][0];
+    tree->killers[ply][0] = move;
+  }
+}
+
+// Inside the search one earlier occurrence of the position is a draw, and so
+// is a reversible count of 100.
+inline int RepetitionCheck(const SearchState* tree, int ply, int wtm) {
+  const int reversible = tree->status[ply].reversible;
+  if (reversible >= 100) return 1;
+  const int n = tree->repetition_count[wtm];
+  if (n == 0 || reversible == 0) return 0;
+  int look = (reversible + 1) / 2;
+  if (look > n) look = n;
+  const uint64_t key = tree->position.hash_key;
+  const uint64_t* list = tree->repetition_list[wtm];
+  for (int i = n - 1; i >= n - look; i--)
+    if (list[i] == key) return 1;
+  return 0;
+}
+
+// The game's own claims: 2 fifty-move rule, 1 third occurrence, 0 none.
+int RepetitionDraw(const SearchState* tree, int ply, int wtm);
+
+// Clock.
+void TimeSet(int search_type);
+int TimeCheck(SearchState* tree, int busy);
+void TimeAdjust(int time_used, int opponent);
+
+// Pondering on the opponent's time: 0 none took place, 1 the predicted move
+// was played, 2 the search ended otherwise, 3 a line waits for the game loop.
+int Ponder(int wtm);
+
+// The stop test every level makes after a child search.
+inline bool SearchStopped(SearchState* tree) {
+  return std::atomic_ref<int32_t>(shared->stop_all).load(std::memory_order_relaxed) != 0 ||
+         std::atomic_ref<uint8_t>(tree->stop).load(std::memory_order_relaxed) != 0;
+}
+
+// Elapsed centiseconds from a stamp to now, right across a clock wrap.
+int ElapsedSince(int32_t stamp);
