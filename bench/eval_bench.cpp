@@ -74,16 +74,24 @@ int main(int argc, char** argv) {
   auto empty_table = [&] {
     for (PawnHashEntry& e : table) ClearPawnHashEntry(e);
   };
-  const double cold = Measure(trees, sides, seconds, [&](SearchState* t) {
-    ClearPawnHashEntry(table[static_cast<uint32_t>(t->position.pawn_hash_key) & 32767]);
-    t->pawn_entry.key = 0;
-  });
-  empty_table();
-  const double warm = Measure(trees, sides, seconds, [](SearchState* t) { t->pawn_entry.key = 0; });
-  const double cached = Measure(trees, sides, seconds, [](SearchState*) {});
-  std::printf("positions: %zu\n", trees.size());
-  std::printf("cold   (pawn structure evaluated): %10.0f positions/s\n", cold);
-  std::printf("warm   (pawn hash table hit):      %10.0f positions/s\n", warm);
-  std::printf("cached (record's own pawn entry):  %10.0f positions/s\n", cached);
+  auto report = [&](const char* title, const std::vector<SearchState*>& set, const std::vector<int>& to_move) {
+    const double cold = Measure(set, to_move, seconds, [&](SearchState* t) {
+      ClearPawnHashEntry(table[static_cast<uint32_t>(t->position.pawn_hash_key) & 32767]);
+      t->pawn_entry.key = 0;
+    });
+    empty_table();
+    const double warm = Measure(set, to_move, seconds, [](SearchState* t) { t->pawn_entry.key = 0; });
+    const double cached = Measure(set, to_move, seconds, [](SearchState*) {});
+    std::printf("%s (%zu positions)\n", title, set.size());
+    std::printf("  cold   (pawn structure evaluated): %10.0f positions/s\n", cold);
+    std::printf("  warm   (pawn hash table hit):      %10.0f positions/s\n", warm);
+    std::printf("  cached (record's own pawn entry):  %10.0f positions/s\n", cached);
+  };
+  report("all positions", trees, sides);
+  // The openings and middlegames at the head of the list, where every term runs.
+  const size_t middlegames = 13;
+  report("openings and middlegames",
+         std::vector<SearchState*>(trees.begin(), trees.begin() + middlegames),
+         std::vector<int>(sides.begin(), sides.begin() + middlegames));
   return sink == 12345 ? 1 : 0;
 }

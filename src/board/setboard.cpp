@@ -6,13 +6,15 @@
 #include "board/setboard.h"
 
 #include <cstdio>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 
 #include "board/attacks.h"
 #include "board/bitboard.h"
 #include "board/board.h"
 #include "board/masks.h"
+#include "driver/format.h"
+#include "driver/log_files.h"
 #include "driver/print.h"
 #include "search/search_globals.h"
 
@@ -214,6 +216,7 @@ int SetBoard(PlyStatus* status, int nargs, const char* const* args, int special)
   wtm = side;
   const int invalid = InvalidPosition(tree);  // reports every reason, also after a marked error
   if (!bad && !invalid) {
+    if (log_file) DisplayChessBoard(log_file, p);
     tree->repetition_count[black] = tree->repetition_count[white] = 0;
     status->reversible = 0;
     if (!special) {

@@ -4,13 +4,13 @@
 #include <cinttypes>
 #include <cstdio>
 #include <initializer_list>
-#include <cstdlib>
 
 #include "board/bitboard.h"
 #include "board/masks.h"
 #include "board/material.h"
 #include "board/random.h"
 #include "board/setboard.h"
+#include "driver/format.h"
 #include "driver/print.h"
 
 namespace {
@@ -177,7 +177,7 @@ void ValidatePosition(SearchState* tree, int ply, Move move, const char* caller)
   Print(kPrintAll, "processor id: cpu-%d\n", tree->thread_id);
   Print(kPrintAll, "current move:\n");
   PrintMoveLine(move);
-  // TODO(board-io): DisplayChessBoard(stdout, p) once the display code exists.
+  DisplayChessBoard(stdout, p);
   Print(kPrintAll, "called from %s, ply=%d\n", caller ? caller : "", ply);
   Print(kPrintAll, "node=%" PRIu64 "\n", tree->nodes);
   Print(kPrintAll, "active path:\n");

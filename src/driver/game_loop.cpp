@@ -1,34 +1,410 @@
-// The game loop: read a line (prompting at the console), log it, let Option
-// interpret it, and take a line that is no command as the opponent's move.
+// The game loop: one pass per move pair. Wait for (or ponder until) the
+// opponent's move or a command, let Option act, make the opponent's move and
+// claim draws, charge the clocks, search, answer a draw offer, announce the
+// end of the game, play and record the engine's move, and pick the next move
+// to ponder.
 //
-// Pondering, the engine's own search and the game-end decisions join this
-// loop with the search; until then a legal move is recorded and played and
-// the same side's opponent types the reply, as in force mode.
+// The decision to resign or offer a draw after a search and the learning of
+// the book from the game join where the hooks below say.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/board.h"
 #include "board/notation.h"
 #include "board/setboard.h"
+#include "driver/format.h"
+#include "driver/game_loop.h"
 #include "driver/globals.h"
 #include "driver/init.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
+#include "driver/new_game.h"
 #include "driver/option.h"
+#include "driver/output.h"
 #include "driver/print.h"
+#include "search/search.h"
+#include "search/search_globals.h"
+
+int draw_offer_pending = 0;
+[[gnu::weak]] int accept_draws = 1;
+unsigned time_used = 0;
+unsigned time_used_opponent = 0;
+char book_hint[kBookHintSize] = "";
+int learn_positions_count = 0;
+[[gnu::weak]] char pgn_white[kPgnTagSize] = "unknown";
+[[gnu::weak]] char pgn_black[kPgnTagSize] = "Bramik 22.0 QX";
+[[gnu::weak]] char pgn_result[kPgnTagSize] = "*";
+[[gnu::weak]] int audible_alarm = 7;
+[[gnu::weak]] int speech = 0;
+int command_pending = 0;
+char pending_command[512] = "";
+
+void Speak(const char* text) {
+  if (!speech) return;
+  char command[kBufferSize];
+  std::snprintf(command, sizeof command, ".\\Speak.exe %s", text);
+  std::fflush(stdout);
+  if (std::system(command) == -1) {
+    // No speech program: the game goes on silently.
+  }
+}
 
 namespace {
 
-const char* SideName() { return wtm ? "White" : "Black"; }
+constexpr int kMateScore = 32468;  // beyond this magnitude a score is a mate
 
-// Records and plays the opponent's move.
-void PlayOpponentMove(SearchState* tree, Move move) {
+const char* SideName(int side) { return side ? "White" : "Black"; }
+
+bool SameMove(Move a, Move b) { return (a & 0x1fffff) == (b & 0x1fffff); }
+
+void Bell() {
+  if (!audible_alarm) return;
+  std::printf("%c", audible_alarm);
+  std::fflush(stdout);
+}
+
+// A highlighted claim line; the two texts are Reverse's and Normal's empty
+// results, so the attributes change around the whole line.
+void Claim(const char* format) {
+  Reverse();
+  Print(128, format, "", "");
+  Normal();
+}
+
+// Neither side can mate: no pawns, the last search scored the draw score of
+// `side`, and too little material, or two knights (no bishop) against a bare
+// king's side that is not ahead.
+bool InsufficientMaterial(const Position& p, int side) {
+  if (p.total_pawns[white] || p.total_pawns[black]) return false;
+  if (last_search_value != shared->draw_scores[side]) return false;
+  if (p.total_pieces[white] <= 4 && p.total_pieces[black] <= 4) return true;
+  for (int s : {white, black})
+    if (p.total_pieces[s] == 5 || p.total_pieces[s] > 6) return false;
+  return (p.total_pieces[white] == 6 && !p.total_bishops[white] && p.material_evaluation > 0) ||
+         (p.total_pieces[black] == 6 && !p.total_bishops[black] && p.material_evaluation < 0);
+}
+
+// The third occurrence of the position for `side` to move.
+bool ThirdOccurrence(const SearchState* tree, int side) {
+  int count = 0;
+  for (int i = 0; i < tree->repetition_count[side] && i < 128; i++)
+    count += tree->repetition_list[side][i] == tree->position.hash_key;
+  return count == 2;
+}
+
+// Draw claims after the move just made (at ply `ply`); `side` is the side
+// whose draw score a claim gives. Returns the value, changed by a claim.
+int ClaimDraws(SearchState* tree, int ply, int side, int side_to_move, int value, bool after_my_move) {
+  const char* rule = after_my_move ? "%sI claim a draw by the 50 move rule after my move.%s\n"
+                                   : "%sI claim a draw by the 50 move rule.%s\n";
+  const char* repetition = after_my_move ? "%sI claim a draw by 3-fold repetition after my move.%s\n"
+                                         : "%sI claim a draw by 3-fold repetition.%s\n";
+  const char* material = after_my_move ? "%sI claim a draw due to insufficient material after my move.%s\n"
+                                       : "%sI claim a draw due to insufficient material.%s\n";
+  if (tree->status[ply].reversible >= 100) {
+    Claim(rule);
+    value = shared->draw_scores[side];
+    if (xboard) Print(kPrintAll, "1/2-1/2 {Drawn by 50-move rule}\n");
+  } else if (ThirdOccurrence(tree, side_to_move)) {
+    Claim(repetition);
+    value = shared->draw_scores[side];
+    if (xboard) Print(kPrintAll, "1/2-1/2 {Drawn by 3-fold repetition}\n");
+  }
+  if (InsufficientMaterial(tree->position, side)) {
+    Claim(material);
+    if (xboard) Print(kPrintAll, "1/2-1/2 {Insufficient material}\n");
+  }
+  return value;
+}
+
+void RecordMove(SearchState* tree, Move move) {
   WriteHistoryRecord(2 * (shared->move_number - 1) + (1 - wtm), OutputMove(tree, move, 0, wtm));
+}
+
+// The opponent's move (step 5); returns the value, changed by a draw claim.
+int PlayOpponentMove(SearchState* tree, Move move, int value) {
+  RecordMove(tree, move);
   MakeMoveRoot(tree, move, wtm);
   move_actually_played = 1;
+  last_opponent_move = move;
+  value = ClaimDraws(tree, 0, wtm, !wtm, value, false);
   wtm = !wtm;
   if (wtm) shared->move_number++;
-  ValidatePosition(tree, 0, move, "Main(1)");
+  time_used_opponent = static_cast<unsigned>(
+      ClockDiff(static_cast<uint32_t>(shared->opponent_end_time), static_cast<uint32_t>(shared->opponent_start_time)));
+  if (!force) Print(1, "              time used: %s\n", DisplayTime(time_used_opponent));
+  const int charged = static_cast<int>(time_used_opponent) < shared->clock_left_opponent
+                          ? static_cast<int>(time_used_opponent)
+                          : shared->clock_left_opponent;
+  shared->clock_left_opponent -= charged;
+  if (shared->clock_increment) shared->clock_left_opponent += shared->clock_increment;
+  return value;
+}
+
+void AnswerDrawOffer(int value) {
+  if (!draw_offer_pending) return;
+  draw_offer_pending = 0;
+  const int threshold = shared->move_number > 39 && accept_draws ? abs_draw_score : -300;
+  const bool accepted =
+      value <= threshold && (shared->clock_increment != 0 || shared->clock_left_opponent > 999);
+  if (accepted) {
+    if (xboard) {
+      Print(kPrintAll, "tellics draw\n");
+    } else {
+      Print(128, "Draw accepted.\n");
+      Bell();
+      Speak(" Drawaccept");
+    }
+    Print(kPrintAll, "1/2-1/2 {Draw agreed}\n");
+    std::snprintf(pgn_result, kPgnTagSize, "1/2-1/2");
+  } else if (xboard) {
+    Print(kPrintAll, "tellics decline\n");
+    Print(128, "Decline\n");
+  } else {
+    Print(kPrintAll, "Draw declined.\n");
+  }
+}
+
+void AnnounceNoMove(int value) {
+  over = 1;
+  if (value == -32767) {
+    Print(kPrintAll, wtm ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
+    std::snprintf(pgn_result, kPgnTagSize, wtm ? "0-1" : "1-0");
+    Speak(" Checkmate");
+  } else if (xboard) {
+    Print(kPrintAll, "1/2-1/2 {stalemate}\n");
+  } else {
+    Reverse();
+    Print(128, "stalemate\n");
+    Speak(" Stalemate");
+    Normal();
+  }
+}
+
+void AnnounceMate(SearchState* tree, int value) {
+  if (value >= 32469 && value <= 32765) {
+    const int n = (32768 - value) / 2;
+    Print(128, "\nmate in %d moves.\n\n", n);
+    Kibitz(1, wtm, 0, 0, n, tree->nodes, 0, " ");
+  } else if (value >= -32766 && value <= -32469) {
+    Print(128, "\nmated in %d moves.\n\n", (value + 32768) / 2);
+    Kibitz(1, wtm, 0, 0, (-32768 - value) / 2, tree->nodes, 0, " ");
+  }
+}
+
+void ShowMove(const char* san) {
+  if (xboard) {
+    if (log_file) {
+      std::fprintf(log_file, "%s(%d): %s\n", SideName(wtm), shared->move_number, san);
+      std::fflush(log_file);
+    }
+    std::printf("move %s\n", san);
+    std::fflush(stdout);
+  } else if (ics) {
+    Print(128, "*%s\n", san);
+  } else {
+    Print(128, "\n");
+    Reverse();
+    Bell();
+    Speak(san);
+    Print(128, "%s(%d): %s ", SideName(wtm), shared->move_number, san);
+    Normal();
+    Print(128, "\n");
+  }
+}
+
+// Charges the engine's clock with the move just found and moves on to the
+// next time control when this one is reached.
+void ChargeEngineClock() {
+  SharedState& s = *shared;
+  time_used = static_cast<unsigned>(ClockDiff(static_cast<uint32_t>(s.end_time), static_cast<uint32_t>(s.start_time)));
+  Print(1, "              time used: %s\n", DisplayTime(time_used));
+  s.clock_moves_left--;
+  const int charged = static_cast<int>(time_used) < s.clock_left ? static_cast<int>(time_used) : s.clock_left;
+  s.clock_left -= charged;
+  // A control without moves (sudden death) has none left to count down; it
+  // must not count below zero either, or the next control is never reached.
+  if (s.clock_moves_left <= 0) {
+    if (s.clock_sudden_death == 2) s.clock_sudden_death = 1;
+    s.clock_moves_left += s.clock_secondary_moves;
+    if (s.clock_moves_left < 0) s.clock_moves_left = 0;
+    s.clock_left += s.clock_secondary_time;
+    s.clock_left_opponent += s.clock_secondary_time;
+    Print(kPrintAll, "time control reached\n");
+  }
+  if (s.clock_increment) s.clock_left += s.clock_increment;
+}
+
+// The reply expected after the engine's move becomes the move to ponder; the
+// rest of the line stays for the next search to start from.
+void PickPonderMove(SearchState* tree) {
+  Variation& pv = last_pv;
+  if (pv.pathl >= 2 && VerifyMove(tree, 0, !wtm, pv.path[2])) {
+    ponder_move = pv.path[2];
+    for (int i = 1; i <= pv.pathl - 2; i++) pv.path[i] = pv.path[i + 2];
+    pv.pathl = pv.pathl > 2 ? static_cast<uint8_t>(pv.pathl - 2) : 0;
+    pv.path_iteration = static_cast<uint8_t>(pv.path_iteration - 2);
+    if (pv.path_iteration > pv.pathl) pv.path_iteration = pv.pathl;
+    if (pv.pathl == 0) pv.path_iteration = 0;
+  } else {
+    pv.pathl = 0;
+    pv.path_iteration = 0;
+    ponder_move = 0;
+  }
+}
+
+// The engine's move (step 11); returns the value, changed by a draw claim.
+int PlayEngineMove(SearchState* tree, int value) {
+  const Move move = last_pv.path[1];
+  AnnounceMate(tree, value);
+
+  tree->status[65] = tree->status[0];
+  MakeMove(tree, 65, move, wtm);
+  value = ClaimDraws(tree, 66, wtm, !wtm, value, true);
+  UnmakeMove(tree, 65, move, wtm);
+
+  // ResignOrDraw(tree, value) decides here on resigning or offering a draw.
+
+  char san[kMoveTextSize];
+  std::snprintf(san, sizeof san, "%s", OutputMove(tree, move, 0, wtm));
+  ShowMove(san);
+  if (value == 32766) {
+    Print(kPrintAll, wtm ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+    std::snprintf(pgn_result, kPgnTagSize, wtm ? "1-0" : "0-1");
+  }
+  ChargeEngineClock();
+
+  WriteHistoryRecord(2 * (shared->move_number - 1) + (1 - wtm), san);
+  last_search_value = value;
+  MakeMoveRoot(tree, move, wtm);
+  move_actually_played = 1;
+  if (shared->time_target > 300 && log_file) DisplayChessBoard(log_file, tree->position);
+  PickPonderMove(tree);
+  return value;
+}
+
+// Runs the line that stopped the engine's own search and had to wait until no
+// search runs. True when the engine must not play the move it found: the line
+// put it into force mode or started a new game.
+bool RunPendingCommand(SearchState* tree) {
+  if (!command_pending) return false;
+  command_pending = 0;
+  const int thinking = shared->thinking;
+  shared->thinking = 0;
+  std::memcpy(buffer, pending_command, sizeof pending_command);
+  const int restart = new_game;
+  Option(tree);
+  input_status = 0;
+  if (force || restart || new_game) return true;
+  shared->thinking = thinking;
+  return false;
+}
+
+// Tail of a pass that reached the search (step 12).
+void EndOfPass(SearchState* tree, int value) {
+  wtm = !wtm;
+  if (book_move) {
+    shared->moves_out_of_book = 0;
+    predicted++;
+    if (ponder_move) std::snprintf(book_hint, sizeof book_hint, "%s", OutputMove(tree, ponder_move, 0, wtm));
+  } else {
+    shared->moves_out_of_book++;
+  }
+  if (wtm) shared->move_number++;
+  ValidatePosition(tree, 0, last_pv.path[1], "Main(2)");
+  if (kibitz) {
+    const int side = shared->engine_side;
+    if (shared->best_move_depth == 0)
+      Kibitz(4, side, 0, 0, 0, 0, 0, shared->kibitz_text);
+    else
+      Kibitz(2, side, shared->best_move_depth,
+             ClockDiff(static_cast<uint32_t>(shared->time_now), static_cast<uint32_t>(shared->search_start)), value,
+             tree->nodes, tree->tablebase_hits, shared->kibitz_text);
+  }
+  // Book learning joins here: a book move appends its position to the learn
+  // list (at most 63), any other move is learned from its search value, and a
+  // mate score teaches the result.
+  if (mode == 1) {
+    std::snprintf(buffer, sizeof buffer, "clock");
+    Option(tree);
+    Print(128, "if clocks are wrong, use 'clock' command to adjust them\n");
+  }
+}
+
+enum class Opponent { kMove, kThinkNow };
+
+struct PassInput {
+  Opponent kind;
+  Move move;
+  int ponder_result;
+  int value;
+};
+
+// Steps 4.1 to 4.5: the input cycle up to a move of the opponent or "go".
+PassInput ReadOpponent(SearchState* tree) {
+  PassInput in{Opponent::kMove, 0, 0, 0};
+  for (;;) {
+    if (pong) {
+      Print(kPrintAll, "pong %d\n", pong);
+      pong = 0;
+    }
+    display = tree->position;
+    bool read_line = true;
+    if (in.ponder_result == 2) {
+      in.value = ponder_value;
+    } else {
+      // Pondering needs input that can be noticed during the search; a ponder
+      // search nothing can end would never end.
+      if (!(shared->move_number == 1 && wtm) && InputPollable()) in.ponder_result = Ponder(wtm);
+      if (in.ponder_result == 1) {
+        in.move = ponder_move;
+        in.value = shared->previous_root_score;
+        return in;
+      }
+      if (in.ponder_result == 2) in.value = ponder_value;
+      if (in.ponder_result == 3) read_line = false;
+    }
+    if (read_line) {
+      if (!ics && !xboard) {
+        std::printf("%s(%d): ", SideName(wtm), shared->move_number);
+        std::fflush(stdout);
+      }
+      const int read = Read(1, buffer);
+      if (log_file) {
+        std::fprintf(log_file, "%s(%d): %s\n", SideName(wtm), shared->move_number, buffer);
+        std::fflush(log_file);
+      }
+      if (read < 0) std::strcpy(buffer, "end");
+    }
+    shared->opponent_end_time = static_cast<int32_t>(ReadClock());
+    const int status = Option(tree);
+    if (status == kOptionUnknown) {
+      char line[kBufferSize];
+      std::memcpy(line, buffer, sizeof line);
+      nargs = ReadParse(line, args, " \t;");
+      const Move move = InputMove(tree, args[0], 0, wtm, 0, 0);
+      if (!move) {
+        if (in.ponder_result != 2) in.ponder_result = 0;
+        continue;
+      }
+      last_pv.path[1] = 0;
+      in.move = move;
+      return in;
+    }
+    input_status = 0;
+    if (status == kOptionStop) {
+      in.ponder_result = 0;
+      continue;
+    }
+    if (status == kOptionDone || status == kOptionBusy) {
+      if (in.ponder_result != 2) in.ponder_result = 0;
+      continue;
+    }
+    tree->status[1] = tree->status[0];
+    in.kind = Opponent::kThinkNow;
+    return in;
+  }
 }
 
 }  // namespace
@@ -36,6 +412,7 @@ void PlayOpponentMove(SearchState* tree, Move move) {
 void MainLoop() {
   SearchState* tree = shared->blocks[0];
   for (;;) {
+    if (new_game) NewGame(0);
     shared->opponent_start_time = static_cast<int32_t>(ReadClock());
     input_status = 0;
     display = tree->position;
@@ -43,34 +420,47 @@ void MainLoop() {
       done = 1;
       Print(128, "feature done=1\n");
     }
-    for (;;) {
-      if (pong) {
-        Print(kPrintAll, "pong %d\n", pong);
-        pong = 0;
-      }
+
+    PassInput in = ReadOpponent(tree);
+    int value = in.value;
+    const Move move = in.kind == Opponent::kMove ? in.move : 0;
+    if (in.kind == Opponent::kMove) value = PlayOpponentMove(tree, move, value);
+    ValidatePosition(tree, 0, move, "Main(1)");
+    if (force) continue;
+
+    shared->engine_side = wtm;
+    if (in.ponder_result == 2 && move && SameMove(move, ponder_move)) {
+      ponder_move = 0;
+      if (!book_move) predicted++;
+      shared->thinking = 1;
+      value = ponder_value;
+    } else if (in.ponder_result == 1) {
+      ponder_move = 0;
+      shared->thinking = 1;
+    } else {
+      ponder_move = 0;
+      shared->thinking = 1;
+      std::snprintf(shared->kibitz_text, sizeof shared->kibitz_text, "n/a");
+      last_pv.pathl = 0;
+      last_pv.path_iteration = 0;
       display = tree->position;
-      if (!ics && !xboard) {
-        std::printf("%s(%d): ", SideName(), shared->move_number);
-        std::fflush(stdout);
-      }
-      const int read = Read(1, buffer);
-      if (log_file) {
-        std::fprintf(log_file, "%s(%d): %s\n", SideName(), shared->move_number, buffer);
-        std::fflush(log_file);
-      }
-      if (read < 0) std::strcpy(buffer, "end");
-      shared->opponent_end_time = static_cast<int32_t>(ReadClock());
-      const int status = Option(tree);
-      input_status = 0;
-      if (status != kOptionUnknown) continue;
-      char line[kBufferSize];
-      std::memcpy(line, buffer, sizeof line);
-      nargs = ReadParse(line, args, " \t;");
-      const Move move = InputMove(tree, args[0], 0, wtm, 0, 0);
-      if (!move) continue;
-      last_pv.path[1] = 0;
-      PlayOpponentMove(tree, move);
-      break;
+      value = Iterate(wtm, think, 0);
     }
+    if (RunPendingCommand(tree)) {
+      shared->thinking = 0;
+      continue;
+    }
+
+    AnswerDrawOffer(value);
+    last_pv = tree->pv[0];
+    if (value > kMateScore || value < -kMateScore) last_mate_score = value;
+    last_value = value;
+    shared->thinking = 0;
+
+    if (last_pv.pathl == 0)
+      AnnounceNoMove(value);
+    else
+      value = PlayEngineMove(tree, value);
+    EndOfPass(tree, value);
   }
 }

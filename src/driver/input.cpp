@@ -109,12 +109,19 @@ int Read(int wait, char* line) {
   return 1;
 }
 
+int InputPollable() { return (xboard || ics || PlatformIsTerminal(stdin)) && !batch_mode; }
+
+int InputEnded() { return input_stream == stdin && !HasNewline() && PlatformInputEnded(stdin); }
+
 int CheckInput() {
   if (!xboard && !ics && !PlatformIsTerminal(stdin)) return 0;
   if (batch_mode) return 0;
   if (HasNewline()) return 1;
   const long waiting = PlatformBytesWaiting(stdin);
-  if (!xboard) return waiting > 0;
+  // The end of input counts as waiting input: whoever reads next learns of
+  // it, so that no search waits for a line that can never come.
+  if (waiting <= 0) return PlatformInputEnded(stdin) ? 1 : 0;
+  if (!xboard) return 1;
   return waiting > 0x7fffffff ? 0x7fffffff : static_cast<int>(waiting);
 }
 

@@ -34,8 +34,17 @@ int Read(int wait, char* line);
 // input_stream returns to standard input).
 int ReadInput();
 
-// Non-zero when a line (or a keystroke) is waiting; never blocks.
+// Non-zero when a line (or a keystroke) is waiting, or standard input has
+// ended; never blocks.
 int CheckInput();
+
+// Whether CheckInput can ever report input: under a front end or a chess
+// server, or at a terminal, and not in batch mode. Input from a file or pipe
+// outside the protocol modes is never polled.
+int InputPollable();
+
+// Standard input is read and has ended, with no complete line left pending.
+int InputEnded();
 
 // Splits `text` at any run of the characters in `delimiters` into `words`
 // (kWordSize bytes each; words 0-254 are emptied first); at most 255 words,

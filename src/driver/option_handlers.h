@@ -30,3 +30,23 @@ int CommandTbpath(SearchState* tree);
 
 // Passes the move of the side to move (how a game with Black to move starts).
 void Pass();
+
+// Search limits, pondering and the front end's search commands.
+int CommandSd(SearchState* tree);
+int CommandDepth(SearchState* tree);
+int CommandSt(SearchState* tree);
+int CommandNoise(SearchState* tree);
+int CommandPonder(SearchState* tree);
+int CommandHard(SearchState* tree);
+int CommandEasy(SearchState* tree);
+int CommandPost(SearchState* tree);
+int CommandNopost(SearchState* tree);
+int CommandProtover(SearchState* tree);
+int CommandNew(SearchState* tree);
+int CommandForce(SearchState* tree);
+int CommandGo(SearchState* tree);
+int CommandMoveNow(SearchState* tree);  // "?" when no search runs
+
+// Tools.
+int CommandBench(SearchState* tree);
+int CommandTest(SearchState* tree);

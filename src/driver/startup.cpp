@@ -9,6 +9,7 @@
 #include "driver/globals.h"
 #include "driver/init.h"
 #include "driver/input.h"
+#include "driver/new_game.h"
 #include "driver/option.h"
 #include "driver/print.h"
 #include "platform/numa.h"
@@ -107,7 +108,7 @@ int BramikMain(int argc, char** argv) {
   Print(128, "\nBramik v%s (%d cpus)\n\n", version, cpus);
   if (ics) std::printf("*whisper Hello from Bramik v%s! (%d cpus)\n", version, cpus);
 
-  // NewGame(1) records the per-game settings here once new-game handling exists.
+  NewGame(1);
 
   if (std::FILE* personality = std::fopen("bramik.bpf", "r")) {
     std::fclose(personality);

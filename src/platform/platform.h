@@ -25,6 +25,11 @@ long PlatformBytesWaiting(std::FILE* stream);
 // Whether the stream is connected to a terminal.
 bool PlatformIsTerminal(std::FILE* stream);
 
+// Whether `stream` has reached its end: nothing is left to read and nothing
+// more can come (the writer of a pipe has gone, a file is read to its end, a
+// terminal gave its end-of-file). Never blocks.
+bool PlatformInputEnded(std::FILE* stream);
+
 // --- Time ---------------------------------------------------------------
 
 // Milliseconds since an arbitrary fixed point (the system's start), from a

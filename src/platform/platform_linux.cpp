@@ -29,6 +29,17 @@ long PlatformBytesWaiting(std::FILE* stream) {
   return available > 0 ? available : 0;
 }
 
+bool PlatformInputEnded(std::FILE* stream) {
+  const int fd = fileno(stream);
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, 0) <= 0) return false;
+  if (!(p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return false;
+  // Readable (or hung up) with no byte to read is the end of the stream.
+  int available = 0;
+  if (ioctl(fd, FIONREAD, &available) != 0) return (p.revents & POLLIN) == 0;
+  return available <= 0;
+}
+
 bool PlatformIsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
 uint64_t PlatformTickCountMs() {

@@ -58,3 +58,12 @@ void ClearHashTableScores(int clear_pawn);
 inline uint64_t HashKeyOf(const SearchState* tree, int wtm) {
   return wtm ? tree->position.hash_key : ~tree->position.hash_key;
 }
+
+// Starts loading the bucket of tree's position (a bucket may span two cache
+// lines), so that the probe a little later finds it in cache.
+inline void HashPrefetch(const SearchState* tree, int wtm) {
+  const HashBucket* bucket =
+      trans_ref + (static_cast<uint32_t>(HashKeyOf(tree, wtm)) & static_cast<uint32_t>(hash_mask));
+  __builtin_prefetch(bucket);
+  __builtin_prefetch(reinterpret_cast<const char*>(bucket) + sizeof(HashBucket) - 1);
+}

@@ -178,6 +178,7 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
     if (!phase) break;
     const Move move = tree->current_move[ply];
     MakeMove(tree, ply, move, wtm);
+    if (depth >= 8) HashPrefetch(tree, opponent);
     if (!in_check && Attacked(tree, position.king_square[wtm], opponent)) {
       tree->nodes++;
       UnmakeMove(tree, ply, move, wtm);

@@ -280,6 +280,25 @@ TEST_F(SetBoardTest, AcceptedSetUpClearsTheGamesSearchMemory) {
   EXPECT_EQ(tree->status[0].reversible, 0);
 }
 
+TEST_F(SetBoardTest, AnAcceptedBoardIsDrawnIntoTheLog) {
+  std::FILE* log = std::tmpfile();
+  ASSERT_NE(log, nullptr);
+  std::FILE* saved = log_file;
+  log_file = log;
+  Setup("4k3/8/8/8/8/8/8/4K3 w");
+  const long drawn = std::ftell(log);
+  Setup("4k3/8/8/8/8/8/8/8 w");  // refused: only the messages are logged
+  log_file = saved;
+  std::rewind(log);
+  std::string text;
+  for (int c; (c = std::fgetc(log)) != EOF;) text += static_cast<char>(c);
+  std::fclose(log);
+  EXPECT_NE(text.substr(0, drawn).find("|-K-|"), std::string::npos);
+  EXPECT_NE(text.substr(0, drawn).find("|<K>|"), std::string::npos);
+  EXPECT_EQ(text.substr(drawn), "illegal position, no white king\nbad string = \"4k3/8/8/8/8/8/8/8\"\n" +
+                                    std::string(kFallback));
+}
+
 TEST_F(SetBoardTest, StoredPositionSetUpKeepsTheSearchMemory) {
   tree->killers[10][1] = 77;
   shared->moves_out_of_book = 9;

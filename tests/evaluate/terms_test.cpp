@@ -74,6 +74,12 @@ const TermCase kTermCases[] = {
     // a4 outside the Black king's square, four moves to queen.
     {"race_unstoppable", "7k/8/8/8/P7/8/8/7K w - -",
      [](SearchState* t) { return EvaluatePassedPawnRaces(t, 1); }, 525 + (5 - 4) * 10},
+    // The tempo of the last passed file examined counts (files lowest
+    // first), so a mirrored race can come out differently.
+    {"race_tempo_last_file", "8/5P2/5p2/8/3P4/2p2K1p/8/1k6 b - -",
+     [](SearchState* t) { return EvaluatePassedPawnRaces(t, 0); }, 0},
+    {"race_tempo_last_file_mirrored", "8/2P5/2p5/8/4P3/p1K2p2/8/6k1 b - -",
+     [](SearchState* t) { return EvaluatePassedPawnRaces(t, 0); }, 525 + (5 - 1) * 10},
     // Winning chances.
     {"two_knights_bare_king", "4k3/8/8/8/8/8/8/2NNK3 w - -",
      [](SearchState* t) { return White(EvaluateWinningChances, t); }, 0},
