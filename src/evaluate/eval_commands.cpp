@@ -204,7 +204,11 @@ void PersonalityLoad(SearchState* tree, const char* name) {
     return;
   }
   std::FILE* file = std::fopen(filename, "r");
-  if (!file) return;
+  if (!file) {
+    // A load that silently did nothing would look like success.
+    Print(kPrintAll, "ERROR.  Unable to open personality file %s for reading\n", filename);
+    return;
+  }
   const int was_silent = silent;
   silent = 1;
   personality_depth++;

@@ -126,7 +126,17 @@ TEST(Evaluation, PersonalitySaveAndLoadRestoreWeightsQuietly) {
   input.stdin_text = "personality load p1\npersonality load p1.bpf\nevaluation list\nquit\n";
   const auto loaded = RunEngine(input);
   // "p1" names a file without extension, which does not exist.
-  EXPECT_EQ(Reply(loaded, 0), "Loading personality file ./p1\n");
+  EXPECT_EQ(Reply(loaded, 0),
+            "Loading personality file ./p1\n"
+            "ERROR.  Unable to open personality file ./p1 for reading\n");
   EXPECT_EQ(Reply(loaded, 1), "Loading personality file ./p1.bpf\n");
   EXPECT_NE(Reply(loaded, 2).find(Row(18, "outside passed pawn", 140)), std::string::npos);
+}
+
+TEST(Evaluation, LoadingAMissingPersonalityFileSaysSo) {
+  const auto run = RunEngine("personality load nosuch\nquit\n");
+  EXPECT_NE(run.out.find("ERROR.  Unable to open personality file ./nosuch for reading\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.exit_code, 0);
 }

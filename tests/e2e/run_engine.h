@@ -31,6 +31,10 @@ struct EngineInput {
   std::vector<std::pair<std::string, std::string>> env;    // name, value
   std::vector<std::pair<std::string, std::string>> files;  // relative path, content
   int timeout_seconds = 120;
+  // Input that arrives later, through a pipe: each text is written after its
+  // delay (seconds) following the one before; stdin_text is written at once.
+  // Standard input ends after the last one.
+  std::vector<std::pair<double, std::string>> later_stdin;
 };
 
 class ScratchDir {
@@ -99,10 +103,18 @@ inline EngineRun RunEngine(const EngineInput& input) {
   const auto harness = dir / ".harness";
   std::filesystem::create_directories(harness);
   WriteWholeFile(harness / "stdin", input.stdin_text);
+  std::string feed;  // a writer for the later input, piped into the engine
+  for (size_t i = 0; i < input.later_stdin.size(); i++) {
+    const std::string name = ".harness/stdin." + std::to_string(i);
+    WriteWholeFile(dir / name, input.later_stdin[i].second);
+    feed.append("sleep ").append(std::to_string(input.later_stdin[i].first)).append("; cat ").append(name).append("; ");
+  }
 
   // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
   std::string command;
-  command.append("cd ").append(ShellQuote(dir.string())).append(" && env");
+  command.append("cd ").append(ShellQuote(dir.string())).append(" && ");
+  if (!feed.empty()) command.append("{ cat .harness/stdin; ").append(feed).append("} | ");
+  command.append("env");
   for (const char* name : {"BRAMIK_BOOK_PATH", "BRAMIK_LOG_PATH", "BRAMIK_TB_PATH", "BRAMIK_RC_PATH",
                            "BRAMIK_XBOARD"})
     command.append(" -u ").append(name);
@@ -110,7 +122,8 @@ inline EngineRun RunEngine(const EngineInput& input) {
   command.append(" timeout ").append(std::to_string(input.timeout_seconds));
   command.append(" ").append(ShellQuote(BRAMIK_BINARY));
   for (const auto& arg : input.args) command.append(" ").append(ShellQuote(arg));
-  command.append(" < .harness/stdin > .harness/stdout 2> .harness/stderr; echo $? > .harness/code");
+  if (feed.empty()) command.append(" < .harness/stdin");
+  command.append(" > .harness/stdout 2> .harness/stderr; echo $? > .harness/code");
   std::string shell = "sh -c ";
   shell.append(ShellQuote(command));
   if (std::system(shell.c_str()) == -1) return run;
