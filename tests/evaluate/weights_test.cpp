@@ -266,9 +266,11 @@ TEST_F(WeightCommands, MalformedPersonalityFileIsReportedLineByLine) {
   EXPECT_EQ(silent, 0);
 }
 
-TEST_F(WeightCommands, MissingPersonalityFileIsSkipped) {
+TEST_F(WeightCommands, MissingPersonalityFileIsReported) {
   int status = 0;
-  EXPECT_EQ(Command(tree, "personality load nothere", &status), "Loading personality file ./nothere\n");
+  EXPECT_EQ(Command(tree, "personality load nothere", &status),
+            "Loading personality file ./nothere\n"
+            "ERROR.  Unable to open personality file ./nothere for reading\n");
   EXPECT_EQ(status, kOptionDone);
 }
 

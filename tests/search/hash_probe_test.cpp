@@ -100,9 +100,10 @@ TEST_F(HashProbeTest, ShallowerStoreOfTheSameSearchGoesToTheReplacedEntry) {
 
 TEST_F(HashProbeTest, DisplacedEntryMovesToItsOwnReplacedSlot) {
   const uint64_t other = kKey ^ (uint64_t{1} << 40);  // same bucket, same replaced slot
+  shared->table_age = 1;
   tree->position.hash_key = other;
   Store(2, 30, kHashExactType, 11, kMoveB);
-  shared->table_age = 1;  // a new search: entry 0 loses its preference
+  shared->table_age = 2;  // a new search: entry 0 loses its preference
   tree->position.hash_key = kKey;
   Store(2, 4, kHashExactType, 22, kMoveA);
   HashEntry& first = Bucket().entries[0];
@@ -158,6 +159,7 @@ TEST_F(HashProbeTest, StorePVPlantsAMoveWithoutAScore) {
   EXPECT_EQ(Probe(3, 0, &alpha, 100), kHashNothing);
   EXPECT_EQ(tree->hash_move[3], kMoveB);
 
+  shared->table_age = 1;
   Store(3, 20, kHashExactType, 42, kMoveA);
   shared->table_age = 3;
   tree->pv[3].path[3] = kMoveB;
