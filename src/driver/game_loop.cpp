@@ -4,8 +4,7 @@
 // end of the game, play and record the engine's move, and pick the next move
 // to ponder.
 //
-// The decision to resign or offer a draw after a search and the learning of
-// the book from the game join where the hooks below say.
+// The learning of the book from the game joins where the hook below says.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +18,7 @@
 #include "driver/init.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
-#include "driver/new_game.h"
+#include "driver/game_end.h"
 #include "driver/option.h"
 #include "driver/output.h"
 #include "driver/print.h"
@@ -64,60 +63,6 @@ void Bell() {
   std::fflush(stdout);
 }
 
-// A highlighted claim line; the two texts are Reverse's and Normal's empty
-// results, so the attributes change around the whole line.
-void Claim(const char* format) {
-  Reverse();
-  Print(128, format, "", "");
-  Normal();
-}
-
-// Neither side can mate: no pawns, the last search scored the draw score of
-// `side`, and too little material, or two knights (no bishop) against a bare
-// king's side that is not ahead.
-bool InsufficientMaterial(const Position& p, int side) {
-  if (p.total_pawns[white] || p.total_pawns[black]) return false;
-  if (last_search_value != shared->draw_scores[side]) return false;
-  if (p.total_pieces[white] <= 4 && p.total_pieces[black] <= 4) return true;
-  for (int s : {white, black})
-    if (p.total_pieces[s] == 5 || p.total_pieces[s] > 6) return false;
-  return (p.total_pieces[white] == 6 && !p.total_bishops[white] && p.material_evaluation > 0) ||
-         (p.total_pieces[black] == 6 && !p.total_bishops[black] && p.material_evaluation < 0);
-}
-
-// The third occurrence of the position for `side` to move.
-bool ThirdOccurrence(const SearchState* tree, int side) {
-  int count = 0;
-  for (int i = 0; i < tree->repetition_count[side] && i < 128; i++)
-    count += tree->repetition_list[side][i] == tree->position.hash_key;
-  return count == 2;
-}
-
-// Draw claims after the move just made (at ply `ply`); `side` is the side
-// whose draw score a claim gives. Returns the value, changed by a claim.
-int ClaimDraws(SearchState* tree, int ply, int side, int side_to_move, int value, bool after_my_move) {
-  const char* rule = after_my_move ? "%sI claim a draw by the 50 move rule after my move.%s\n"
-                                   : "%sI claim a draw by the 50 move rule.%s\n";
-  const char* repetition = after_my_move ? "%sI claim a draw by 3-fold repetition after my move.%s\n"
-                                         : "%sI claim a draw by 3-fold repetition.%s\n";
-  const char* material = after_my_move ? "%sI claim a draw due to insufficient material after my move.%s\n"
-                                       : "%sI claim a draw due to insufficient material.%s\n";
-  if (tree->status[ply].reversible >= 100) {
-    Claim(rule);
-    value = shared->draw_scores[side];
-    if (xboard) Print(kPrintAll, "1/2-1/2 {Drawn by 50-move rule}\n");
-  } else if (ThirdOccurrence(tree, side_to_move)) {
-    Claim(repetition);
-    value = shared->draw_scores[side];
-    if (xboard) Print(kPrintAll, "1/2-1/2 {Drawn by 3-fold repetition}\n");
-  }
-  if (InsufficientMaterial(tree->position, side)) {
-    Claim(material);
-    if (xboard) Print(kPrintAll, "1/2-1/2 {Insufficient material}\n");
-  }
-  return value;
-}
-
 void RecordMove(SearchState* tree, Move move) {
   WriteHistoryRecord(2 * (shared->move_number - 1) + (1 - wtm), OutputMove(tree, move, 0, wtm));
 }
@@ -128,7 +73,7 @@ int PlayOpponentMove(SearchState* tree, Move move, int value) {
   MakeMoveRoot(tree, move, wtm);
   move_actually_played = 1;
   last_opponent_move = move;
-  value = ClaimDraws(tree, 0, wtm, !wtm, value, false);
+  ClaimDrawAfterOpponentMove(tree, &value);
   wtm = !wtm;
   if (wtm) shared->move_number++;
   time_used_opponent = static_cast<unsigned>(
@@ -140,57 +85,6 @@ int PlayOpponentMove(SearchState* tree, Move move, int value) {
   shared->clock_left_opponent -= charged;
   if (shared->clock_increment) shared->clock_left_opponent += shared->clock_increment;
   return value;
-}
-
-void AnswerDrawOffer(int value) {
-  if (!draw_offer_pending) return;
-  draw_offer_pending = 0;
-  const int threshold = shared->move_number > 39 && accept_draws ? abs_draw_score : -300;
-  const bool accepted =
-      value <= threshold && (shared->clock_increment != 0 || shared->clock_left_opponent > 999);
-  if (accepted) {
-    if (xboard) {
-      Print(kPrintAll, "tellics draw\n");
-    } else {
-      Print(128, "Draw accepted.\n");
-      Bell();
-      Speak(" Drawaccept");
-    }
-    Print(kPrintAll, "1/2-1/2 {Draw agreed}\n");
-    std::snprintf(pgn_result, kPgnTagSize, "1/2-1/2");
-  } else if (xboard) {
-    Print(kPrintAll, "tellics decline\n");
-    Print(128, "Decline\n");
-  } else {
-    Print(kPrintAll, "Draw declined.\n");
-  }
-}
-
-void AnnounceNoMove(int value) {
-  over = 1;
-  if (value == -32767) {
-    Print(kPrintAll, wtm ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
-    std::snprintf(pgn_result, kPgnTagSize, wtm ? "0-1" : "1-0");
-    Speak(" Checkmate");
-  } else if (xboard) {
-    Print(kPrintAll, "1/2-1/2 {stalemate}\n");
-  } else {
-    Reverse();
-    Print(128, "stalemate\n");
-    Speak(" Stalemate");
-    Normal();
-  }
-}
-
-void AnnounceMate(SearchState* tree, int value) {
-  if (value >= 32469 && value <= 32765) {
-    const int n = (32768 - value) / 2;
-    Print(128, "\nmate in %d moves.\n\n", n);
-    Kibitz(1, wtm, 0, 0, n, tree->nodes, 0, " ");
-  } else if (value >= -32766 && value <= -32469) {
-    Print(128, "\nmated in %d moves.\n\n", (value + 32768) / 2);
-    Kibitz(1, wtm, 0, 0, (-32768 - value) / 2, tree->nodes, 0, " ");
-  }
 }
 
 void ShowMove(const char* san) {
@@ -220,15 +114,14 @@ void ChargeEngineClock() {
   SharedState& s = *shared;
   time_used = static_cast<unsigned>(ClockDiff(static_cast<uint32_t>(s.end_time), static_cast<uint32_t>(s.start_time)));
   Print(1, "              time used: %s\n", DisplayTime(time_used));
-  s.clock_moves_left--;
   const int charged = static_cast<int>(time_used) < s.clock_left ? static_cast<int>(time_used) : s.clock_left;
   s.clock_left -= charged;
-  // A control without moves (sudden death) has none left to count down; it
-  // must not count below zero either, or the next control is never reached.
-  if (s.clock_moves_left <= 0) {
+  // A control of no moves ("time sd 30" reads "sd" as 0 moves) has nothing to
+  // count down: its count stays 0 and never reaches a next control, and no
+  // time control below divides by a count that went negative.
+  if (s.clock_moves_left > 0 && --s.clock_moves_left == 0) {
     if (s.clock_sudden_death == 2) s.clock_sudden_death = 1;
     s.clock_moves_left += s.clock_secondary_moves;
-    if (s.clock_moves_left < 0) s.clock_moves_left = 0;
     s.clock_left += s.clock_secondary_time;
     s.clock_left_opponent += s.clock_secondary_time;
     Print(kPrintAll, "time control reached\n");
@@ -258,21 +151,13 @@ void PickPonderMove(SearchState* tree) {
 int PlayEngineMove(SearchState* tree, int value) {
   const Move move = last_pv.path[1];
   AnnounceMate(tree, value);
-
-  tree->status[65] = tree->status[0];
-  MakeMove(tree, 65, move, wtm);
-  value = ClaimDraws(tree, 66, wtm, !wtm, value, true);
-  UnmakeMove(tree, 65, move, wtm);
-
-  // ResignOrDraw(tree, value) decides here on resigning or offering a draw.
+  ClaimDrawAfterOwnMove(tree, move, &value);
+  ResignOrDraw(tree, value);
 
   char san[kMoveTextSize];
   std::snprintf(san, sizeof san, "%s", OutputMove(tree, move, 0, wtm));
   ShowMove(san);
-  if (value == 32766) {
-    Print(kPrintAll, wtm ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
-    std::snprintf(pgn_result, kPgnTagSize, wtm ? "1-0" : "0-1");
-  }
+  AnnounceAfterOwnMove();
   ChargeEngineClock();
 
   WriteHistoryRecord(2 * (shared->move_number - 1) + (1 - wtm), san);
@@ -282,6 +167,16 @@ int PlayEngineMove(SearchState* tree, int value) {
   if (shared->time_target > 300 && log_file) DisplayChessBoard(log_file, tree->position);
   PickPonderMove(tree);
   return value;
+}
+
+// A search stopped before it completed a move (move now at once, a command
+// that ended it) still answers with a legal move: the first of the root list.
+void FallBackToFirstRootMove(SearchState* tree) {
+  if (shared->root_move_count > 0 && VerifyMove(tree, 0, wtm, shared->root_move_list[0].move)) {
+    last_pv.path[1] = shared->root_move_list[0].move;
+    last_pv.pathl = 1;
+    last_pv.path_iteration = 0;
+  }
 }
 
 // Runs the line that stopped the engine's own search and had to wait until no
@@ -457,10 +352,8 @@ void MainLoop() {
     last_value = value;
     shared->thinking = 0;
 
-    if (last_pv.pathl == 0)
-      AnnounceNoMove(value);
-    else
-      value = PlayEngineMove(tree, value);
+    if (last_pv.pathl == 0 && !AnnounceNoMove(tree)) FallBackToFirstRootMove(tree);
+    if (last_pv.pathl != 0) value = PlayEngineMove(tree, value);
     EndOfPass(tree, value);
   }
 }

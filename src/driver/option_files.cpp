@@ -1,16 +1,25 @@
 // Commands that move positions, commands and the log between the engine and
 // files, and the directory settings.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <ctime>
 
+#include "board/board.h"
+#include "board/notation.h"
 #include "board/setboard.h"
+#include "driver/game_end.h"
+#include "driver/game_loop.h"
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"
+#include "search/records.h"
+#include "search/search_globals.h"
 
 namespace {
 
@@ -131,7 +140,206 @@ void LogTail(int lines, const char* output_name) {
     std::fflush(stdout);
 }
 
+// The PGN of the game so far: tags, the start position when it is not the
+// normal one, and the moves from the history file, in lines of about 60.
+void WriteGame(std::FILE* out) {
+  std::time_t now = std::time(nullptr);
+  std::tm today = {};
+  if (const std::tm* local = std::localtime(&now)) today = *local;
+  std::fprintf(out, "[Event \"%s\"]\n", pgn_event);
+  std::fprintf(out, "[Site \"%s\"]\n", pgn_site);
+  std::fprintf(out, "[Date \"%4d.%02d.%02d\"]\n", today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
+  std::fprintf(out, "[Round \"%s\"]\n", pgn_round);
+  std::fprintf(out, "[White \"%s\"]\n", pgn_white);
+  std::fprintf(out, "[WhiteElo \"%s\"]\n", pgn_white_elo);
+  std::fprintf(out, "[Black \"%s\"]\n", pgn_black);
+  std::fprintf(out, "[BlackElo \"%s\"]\n", pgn_black_elo);
+  std::fprintf(out, "[Result \"%s\"]\n", pgn_result);
+  char first[kWordSize];
+  const bool black_starts = (shared->move_number > 1 || !wtm) && ReadHistoryRecord(0, first, sizeof first) &&
+                            std::strcmp(first, "pass") == 0;
+  if (initial_position[0])
+    std::fprintf(out, "[FEN \"%s\"]\n[SetUp \"1\"]\n", initial_position);
+  else if (black_starts)
+    std::fprintf(out, "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1\"]\n[SetUp \"1\"]\n");
+  std::fprintf(out, "\n");
+  const int last = 2 * (shared->move_number - 1) - 1 + (1 - wtm);
+  char line[256] = "";
+  size_t length = 0;
+  auto append = [&](const char* text) {
+    const int n = std::snprintf(line + length, sizeof line - length, "%s", text);
+    if (n > 0) length += static_cast<size_t>(n) < sizeof line - length ? static_cast<size_t>(n) : sizeof line - length - 1;
+  };
+  for (int record = black_starts ? 1 : 0; record <= last; record++) {
+    char move[kWordSize];
+    if (!ReadHistoryRecord(record, move, sizeof move)) break;
+    char number[32];
+    if (record == 1 && black_starts) {
+      append("1... ");
+    } else if (record % 2 == 0) {
+      std::snprintf(number, sizeof number, "%d. ", record / 2 + 1);
+      append(number);
+    }
+    append(move);
+    append(" ");
+    if (length > 59) {
+      std::fprintf(out, "%s\n", line);
+      length = 0;
+      line[0] = 0;
+    }
+  }
+  std::fprintf(out, "%s%s\n", line, pgn_result);
+}
+
+// Words of a game score in the engine's own move-list form: moves in
+// algebraic notation, optionally numbered ("1.", "1...", "12.e4"), with tag
+// lines, {comments} and results skipped. From a file or from the console.
+class MoveListReader {
+ public:
+  explicit MoveListReader(std::FILE* file) : file_(file) {}
+
+  // The next word into `word`; false at the end of the input.
+  bool Next(char* word, size_t size) {
+    for (;;) {
+      while (*cursor_ == ' ' || *cursor_ == '\t' || *cursor_ == '\r' || *cursor_ == '\n') cursor_++;
+      if (!*cursor_) {
+        if (!NextLine()) return false;
+        continue;
+      }
+      if (in_comment_) {
+        if (*cursor_++ == '}') in_comment_ = false;
+        continue;
+      }
+      if (*cursor_ == '{') {
+        in_comment_ = true;
+        cursor_++;
+        continue;
+      }
+      if (*cursor_ == '[' || *cursor_ == ';' || *cursor_ == '%') {
+        cursor_ += std::strlen(cursor_);  // a tag pair or a line comment
+        continue;
+      }
+      size_t n = 0;
+      while (*cursor_ && !std::isspace(static_cast<unsigned char>(*cursor_)) && *cursor_ != '{') {
+        if (n + 1 < size) word[n++] = *cursor_;
+        cursor_++;
+      }
+      word[n] = 0;
+      return true;
+    }
+  }
+
+  bool FromConsole() const { return file_ == nullptr; }
+
+ private:
+  bool NextLine() {
+    cursor_ = line_;
+    line_[0] = 0;
+    if (file_) return std::fgets(line_, sizeof line_, file_) != nullptr;
+    std::printf("read.%s(%d): ", wtm ? "White" : "Black", shared->move_number);
+    std::fflush(stdout);
+    if (Read(1, line_) < 0) return false;
+    return true;
+  }
+
+  std::FILE* file_;
+  char line_[kBufferSize] = "";
+  const char* cursor_ = line_;
+  bool in_comment_ = false;
+};
+
+// The move text of a word: a leading move number ("12." or "12...") is
+// dropped; results and annotations name no move.
+const char* MoveText(char* word) {
+  char* text = word;
+  while (std::isdigit(static_cast<unsigned char>(*text))) text++;
+  if (*text == '.') {
+    while (*text == '.') text++;
+  } else {
+    text = word;
+  }
+  if (!*text || *text == '$') return nullptr;
+  for (const char* result : {"1-0", "0-1", "1/2-1/2", "*"})
+    if (std::strcmp(text, result) == 0) return nullptr;
+  return text;
+}
+
 }  // namespace
+
+int CommandSavegame(SearchState*) {
+  std::FILE* out = stdout;
+  if (nargs > 1) {
+    out = std::fopen(args[1], "w");
+    if (!out) {
+      std::printf("unable to open %s for write.\n", args[1]);
+      std::fflush(stdout);
+      return kOptionDone;
+    }
+  }
+  WriteGame(out);
+  if (out != stdout) std::fclose(out);
+  std::printf("PGN save complete.\n");
+  std::fflush(stdout);
+  return kOptionDone;
+}
+
+int CommandRead(SearchState* tree) {
+  const bool from_here = std::strcmp(args[0], "reada") == 0;
+  nargs = ReadParse(buffer, args, " \t=");
+  ponder_move = 0;
+  last_pv.pathl = 0;
+  last_pv.path_iteration = 0;
+  std::FILE* file = nullptr;
+  if (nargs < 2) {
+    std::printf("type \"exit\" to terminate.\n");
+    std::fflush(stdout);
+  } else {
+    file = std::fopen(args[1], "r");
+    if (!file) {
+      std::printf("file %s does not exist.\n", args[1]);
+      std::fflush(stdout);
+      return kOptionDone;
+    }
+  }
+  if (!from_here) {
+    InitializeChessBoard(&tree->status[0]);
+    wtm = 1;
+    shared->move_number = 1;
+  }
+  MoveListReader reader(file);
+  char word[kWordSize];
+  while (reader.Next(word, sizeof word)) {
+    if (std::strcmp(word, "exit") == 0) break;
+    const char* text = MoveText(word);
+    if (!text) continue;
+    char move_text[kWordSize];
+    std::snprintf(move_text, sizeof move_text, "%s", text);
+    const Move move = InputMove(tree, move_text, 0, wtm, 1, 0);
+    if (!move) continue;
+    const char* san = OutputMove(tree, move, 0, wtm);
+    if (file) {
+      std::printf("%s ", san);
+      if (!wtm && shared->move_number % 8 == 0) std::printf("\n");
+      std::fflush(stdout);
+    }
+    WriteHistoryRecord(2 * (shared->move_number - 1) + (1 - wtm), san);
+    MakeMoveRoot(tree, move, wtm);
+    wtm = !wtm;
+    if (wtm) shared->move_number++;
+  }
+  SharedState& s = *shared;
+  s.moves_out_of_book = 0;
+  s.clock_moves_left = s.clock_moves + 1 - s.move_number;
+  while (s.clock_moves_left <= 0 && s.clock_secondary_moves > 0) s.clock_moves_left += s.clock_secondary_moves;
+  std::printf("NOTICE: %d moves to next time control\n", s.clock_moves_left);
+  s.root_side = !wtm;
+  if (file) {
+    std::printf("\n");
+    std::fclose(file);
+  }
+  std::fflush(stdout);
+  return kOptionDone;
+}
 
 int CommandSavepos(SearchState* tree) {
   char line[INITIAL_POSITION_SIZE];

@@ -31,6 +31,65 @@ int CommandTbpath(SearchState* tree);
 // Passes the move of the side to move (how a game with Black to move starts).
 void Pass();
 
+// Games: front-end protocol, chess server, opponent (option_protocol.cpp).
+int CommandIgnore(SearchState* tree);         // accepted, echo, title, eot
+int CommandProtocolOnly(SearchState* tree);   // beep, bogus, random: 1 under xboard, else 0
+int CommandRejected(SearchState* tree);
+int CommandBk(SearchState* tree);
+int CommandWhite(SearchState* tree);
+int CommandBlack(SearchState* tree);
+int CommandPlayother(SearchState* tree);
+int CommandPing(SearchState* tree);
+int CommandHint(SearchState* tree);
+int CommandResult(SearchState* tree);
+int CommandComputer(SearchState* tree);
+int CommandName(SearchState* tree);
+int CommandRating(SearchState* tree);
+int CommandIcs(SearchState* tree);
+int CommandChannel(SearchState* tree);
+int CommandKibitz(SearchState* tree);
+int CommandWhisper(SearchState* tree);
+int CommandVariant(SearchState* tree);
+// Clock, time control, draws and resignation (option_clock.cpp).
+int CommandClock(SearchState* tree);
+int CommandSettc(SearchState* tree);
+int CommandTime(SearchState* tree);
+int CommandOtime(SearchState* tree);
+int CommandTimeleft(SearchState* tree);
+int CommandLevel(SearchState* tree);
+int CommandOperator(SearchState* tree);
+int CommandSurplus(SearchState* tree);
+int CommandTimebook(SearchState* tree);
+int CommandUsage(SearchState* tree);
+int CommandTt(SearchState* tree);
+int CommandFlag(SearchState* tree);
+int CommandDraw(SearchState* tree);
+int CommandDrawscore(SearchState* tree);
+int CommandResign(SearchState* tree);
+int CommandMode(SearchState* tree);
+// Search and memory settings (option_settings.cpp).
+int CommandSn(SearchState* tree);
+int CommandSearch(SearchState* tree);
+int CommandHash(SearchState* tree);
+int CommandHashp(SearchState* tree);
+int CommandAdaptive(SearchState* tree);
+int CommandExtensions(SearchState* tree);
+int CommandSelective(SearchState* tree);
+int CommandReduce(SearchState* tree);
+int CommandSwindle(SearchState* tree);
+int CommandTrace(SearchState* tree);
+// Board editing and the game history (option_board.cpp).
+void Edit(SearchState* tree);
+int CommandEdit(SearchState* tree);
+int CommandWild(SearchState* tree);
+int CommandReset(SearchState* tree);
+int CommandUndo(SearchState* tree);
+int CommandRemove(SearchState* tree);
+int CommandMn(SearchState* tree);
+// Game files (option_files.cpp).
+int CommandSavegame(SearchState* tree);
+int CommandRead(SearchState* tree);  // read and reada
+
 // Search limits, pondering and the front end's search commands.
 int CommandSd(SearchState* tree);
 int CommandDepth(SearchState* tree);
@@ -50,3 +109,10 @@ int CommandMoveNow(SearchState* tree);  // "?" when no search runs
 // Tools.
 int CommandBench(SearchState* tree);
 int CommandTest(SearchState* tree);
+
+// Thread settings.
+int CommandMt(SearchState* tree);
+int CommandSmpgroup(SearchState* tree);
+int CommandSmpmin(SearchState* tree);
+int CommandSmpnice(SearchState* tree);
+int CommandSmproot(SearchState* tree);

@@ -11,12 +11,13 @@
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
-#include "driver/new_game.h"
+#include "driver/game_end.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"
 #include "search/records.h"
 #include "search/search_globals.h"
+#include "search/smp/threads.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ int CommandNew(SearchState*) {
   if (OptionBusy()) return kOptionStop;
   if (shared->thread_limit != 0) {
     Print(128, "parallel threads terminated.\n");
-    for (int t = 1; t < MAX_THREADS; t++) shared->thread_work[t] = reinterpret_cast<SearchState*>(intptr_t{-1});
+    for (int t = 1; t < MAX_THREADS; t++) shared->thread_work[t] = ThreadEndMark();
   }
   NewGame(0);
   return kOptionStop;

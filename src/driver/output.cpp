@@ -17,6 +17,7 @@
 #include "driver/print.h"
 #include "search/hash_probe.h"
 #include "search/search_globals.h"
+#include "search/smp/locks.h"
 
 namespace {
 
@@ -38,16 +39,18 @@ void Text::Append(const char* format, ...) {
   if (n > 0) length = length + n < kLineSize - 1 ? length + n : kLineSize - 1;
 }
 
+// Copies as much of `text` as fits, always terminated.
+void CopyText(char* to, size_t size, const char* text) {
+  const size_t length = std::strlen(text);
+  const size_t n = length < size - 1 ? length : size - 1;
+  std::memcpy(to, text, n);
+  to[n] = 0;
+}
+
 void NoiseGate(const SearchState* record) {
   if (!shared->above_noise && record->nodes > static_cast<uint64_t>(shared->noise_nodes)) shared->above_noise = 1;
 }
 
-void LockOutput() {
-  std::atomic_ref<int32_t> lock(shared->lock_output);
-  while (lock.exchange(1, std::memory_order_acquire)) {
-  }
-}
-void UnlockOutput() { std::atomic_ref<int32_t>(shared->lock_output).store(0, std::memory_order_release); }
 
 // Appends the moves of `pv` from ply 1, making each one; returns the side to
 // move after them. The caller unmakes plies 1 .. pathl.
@@ -156,11 +159,11 @@ void DisplayPV(SearchState* record, int level, int wtm, int time, int value, Var
   } else if (pv.path_kind == 2) {
     text.Append(" <EGTB>");
   }
-  std::snprintf(shared->kibitz_text, sizeof shared->kibitz_text, "%s", text.data);
+  CopyText(shared->kibitz_text, sizeof shared->kibitz_text, text.data);
   if (s > 1 && shared->thread_limit > 1) text.Append(" (s=%d)", s);
 
   if (shared->above_noise) {
-    LockOutput();
+    Lock(shared->lock_output);
     Print(print_level, "               ");
     if (level == 6)
       Print(print_level, "%2i   %s%s   ", shared->depth_iteration, DisplayTime(static_cast<unsigned>(time)),
@@ -184,7 +187,7 @@ void DisplayPV(SearchState* record, int level, int wtm, int time, int value, Var
     const int elapsed = ClockDiff(static_cast<uint32_t>(shared->time_now), static_cast<uint32_t>(shared->search_start));
     Kibitz(level, wtm, shared->depth_iteration, elapsed, value, record->nodes, record->tablebase_hits,
            shared->kibitz_text);
-    UnlockOutput();
+    Unlock(shared->lock_output);
   }
   UnmakeLine(record, wtm, pv);
 }
@@ -257,6 +260,6 @@ const char* FormatPV(SearchState* record, int wtm, const Variation& pv) {
   int number = shared->move_number;
   AppendMoves(record, wtm, pv, text, &number);
   UnmakeLine(record, wtm, pv);
-  std::snprintf(result, sizeof result, "%s", text.data);
+  CopyText(result, sizeof result, text.data);
   return result;
 }

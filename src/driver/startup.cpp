@@ -9,7 +9,7 @@
 #include "driver/globals.h"
 #include "driver/init.h"
 #include "driver/input.h"
-#include "driver/new_game.h"
+#include "driver/game_end.h"
 #include "driver/option.h"
 #include "driver/print.h"
 #include "platform/numa.h"

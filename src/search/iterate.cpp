@@ -2,7 +2,6 @@
 // the book answer first, builds the root move list and the time target, then
 // deepens iteration by iteration with an aspiration window around the last
 // score, widening it step by step on a fail high or low.
-#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -135,18 +134,11 @@ void PrintStatistics(SearchState* tree) {
   Print(16, "elap=%s\n", DisplayTimeKibitz(static_cast<unsigned>(s.elapsed)));
 }
 
-// The end of every search that got past the book: the workers end when
-// smp_nice asks for it and nothing will be pondered.
+// The end of every search that got past the root checks: the workers end
+// when smp_nice asks for it and nothing will be pondered.
 int FinishSearch() {
   SharedState& s = *shared;
-  if (s.smp_nice && !ponder) {
-    Print(128, "terminating SMP processes.");
-    std::atomic_ref<int32_t>(s.threads_quit).store(1);
-    while (std::atomic_ref<int32_t>(s.threads_started).load()) {
-    }
-    s.threads_quit = 0;
-    s.idle_threads = 0;
-  }
+  if (s.smp_nice && !ponder) EndSearchThreads();
   s.end_time = Now();
   search_move = 0;
   return s.previous_root_score;

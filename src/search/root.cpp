@@ -16,6 +16,7 @@
 #include "egtb/probe.h"
 #include "search/search.h"
 #include "search/search_globals.h"
+#include "search/smp/locks.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ constexpr int kLastBestBonus = 2000000;
 
 bool NoCastling(const SearchState* tree) { return !tree->status[1].castle[0] && !tree->status[1].castle[1]; }
 
-void LockOutput() {
-  std::atomic_ref<int32_t> lock(shared->lock_output);
-  while (lock.exchange(1, std::memory_order_acquire)) {
-  }
-}
-void UnlockOutput() { std::atomic_ref<int32_t>(shared->lock_output).store(0, std::memory_order_release); }
 
 }  // namespace
 
@@ -215,7 +210,7 @@ int NextRootMove(SearchState* tree, SearchState* out_tree, int wtm) {
   list[index].status |= 256;
 
   if (tree->nodes > static_cast<uint64_t>(s.noise_nodes) && (s.display_options & 32)) {
-    LockOutput();
+    Lock(shared->lock_output);
     std::snprintf(out_tree->progress_text, sizeof out_tree->progress_text, "%d/%d", index + 1, s.root_move_count);
     s.time_now = static_cast<int32_t>(ReadClock());
     const int elapsed = ClockDiff(static_cast<uint32_t>(s.time_now), static_cast<uint32_t>(s.search_start));
@@ -231,7 +226,7 @@ int NextRootMove(SearchState* tree, SearchState* out_tree, int wtm) {
     std::printf("%s", out_tree->root_move_text);
     std::printf("(%snps)             \r", DisplayKM(static_cast<unsigned>(s.nps)));
     std::fflush(stdout);
-    UnlockOutput();
+    Unlock(shared->lock_output);
   }
   return (list[index].status & 128) ? 8 : 1;
 }

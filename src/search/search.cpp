@@ -197,8 +197,9 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
           v = -Search(tree, -beta, -alpha, opponent, depth - 4, ply + 1, 1);
       }
     } else {
-      const int alpha_bound = alpha;
-      if (!in_check && !tree->in_check[ply + 1] && alpha_bound >= -32267 && alpha_bound <= 32267 && ply > 4) {
+      // Futility: far below alpha near the leaves, a quiet move goes straight
+      // to the quiescence search (or one ply shallower a little further up).
+      if (!in_check && !tree->in_check[ply + 1] && alpha >= -32267 && alpha <= 32267 && ply > 4) {
         const int material = wtm ? position.material_evaluation : -position.material_evaluation;
         if (depth <= 11) {
           if (material + (bishop_value + 1) / 2 <= alpha) tree->reduced_to_quiesce = 1;

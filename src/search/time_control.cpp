@@ -10,6 +10,7 @@
 #include "driver/print.h"
 #include "search/search.h"
 #include "search/search_globals.h"
+#include "search/smp/locks.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ inline int Min(int a, int b) { return a < b ? a : b; }
 // moves-to-go count that reached zero) must not divide by zero.
 inline int AtLeastOne(int n) { return n > 0 ? n : 1; }
 
-void LockOutput() {
-  std::atomic_ref<int32_t> lock(shared->lock_output);
-  while (lock.exchange(1, std::memory_order_acquire)) {
-  }
-}
-void UnlockOutput() { std::atomic_ref<int32_t>(shared->lock_output).store(0, std::memory_order_release); }
 
 }  // namespace
 
@@ -126,7 +121,7 @@ int TimeCheck(SearchState* tree, int busy) {
   const int elapsed = ElapsedSince(s.search_start);
 
   if (tree->nodes > static_cast<uint64_t>(s.noise_nodes) && (s.display_options & 32) && elapsed > s.progress_due) {
-    LockOutput();
+    Lock(shared->lock_output);
     std::printf("               %2i   %s%7s%c  ", s.depth_iteration, DisplayTime(static_cast<unsigned>(elapsed)),
                 tree->progress_text, s.pondering ? '?' : '*');
     if ((s.display_options & 32) && (s.display_options & 64)) {
@@ -136,7 +131,7 @@ int TimeCheck(SearchState* tree, int busy) {
     std::printf("%s(%snps)             \r", tree->root_move_text, DisplayKM(static_cast<unsigned>(s.nps)));
     s.progress_due = (elapsed / 1500 + 1) * 1500;
     std::fflush(stdout);
-    UnlockOutput();
+    Unlock(shared->lock_output);
   }
 
   if (s.pondering || analyze_mode) return 0;

@@ -7,7 +7,7 @@
 #include "board/setboard.h"
 #include "book/book_file.h"
 #include "driver/input.h"
-#include "driver/new_game.h"
+#include "driver/game_end.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"

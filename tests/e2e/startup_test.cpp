@@ -191,7 +191,7 @@ TEST(Startup, ArgumentsRunInTwoPassesAndAPlainCIsSkipped) {
                          "unable to open book file [./books.bin].\n"
                          "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\n"
                          "FEN save complete.\n"
-                         "ERROR \"c 5\" is unknown command-line option\n"
+                         // "c 5" runs as "channel 5"; a plain "c" would print its usage line
                          "ERROR \"zzz\" is unknown command-line option\n"
                          "\nBramik v22.0 QX (1 cpus)\n\nWhite(1): ");
   EXPECT_TRUE(run.Exists("logs/log.001"));

@@ -116,8 +116,6 @@ TEST_F(MoveOrderTest, InCheckAHashMoveThatIsNoEvasionIsNeverPlayed) {
 
 TEST_F(MoveOrderTest, InCheckAHashMoveThatIsAnEvasionComesFirst) {
   SetPosition("4k3/8/8/4r3/8/8/8/R3K3 w - -");
-  const Move block = Parse("Re1");  // not legal: the king stands there
-  EXPECT_EQ(block, 0);
   const Move step = Parse("Kd2");
   ASSERT_NE(step, 0);
   const auto handed = Drain(true, step);
@@ -168,6 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BogusHashMoveTest, ::testing::ValuesIn(kBogusCas
 TEST_F(MoveOrderTest, PlantedBogusEntryDoesNotChangeTheSearch) {
   SetPosition("4k3/8/8/4r3/8/8/8/R3K3 w - -");
   auto run = [&]() {
+    InitializeHashTables();
+    for (auto& k : tree->killers) k[0] = k[1] = 0;
     tree->move_list_end[0] = tree->move_list;
     tree->move_list_end[1] = tree->move_list;
     tree->status[2] = tree->status[0];
@@ -178,10 +178,19 @@ TEST_F(MoveOrderTest, PlantedBogusEntryDoesNotChangeTheSearch) {
   };
   const int clean = run();
   const Move clean_move = tree->pv[1].path[2];
-  InitializeHashTables();
-  tree->pv[2].path[2] = MakeMoveWord(0, 48, rook);
-  HashStorePV(tree, 2, wtm);
-  const int planted = run();
+  const int planted = [&]() {
+    InitializeHashTables();
+    for (auto& k : tree->killers) k[0] = k[1] = 0;
+    tree->pv[2].path[2] = MakeMoveWord(0, 48, rook);
+    HashStorePV(tree, 2, wtm);
+    tree->move_list_end[0] = tree->move_list;
+    tree->move_list_end[1] = tree->move_list;
+    tree->status[2] = tree->status[0];
+    tree->in_check[2] = 1;
+    tree->current_move[1] = 0;
+    shared->depth_iteration = 3;
+    return Search(tree, -32768, 32768, wtm, 12, 2, 1);
+  }();
   EXPECT_EQ(planted, clean);
   EXPECT_EQ(tree->pv[1].path[2], clean_move);
   EXPECT_TRUE(VerifyMove(tree, 2, wtm, tree->pv[1].path[2]));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../support/engine_fixture.h"
+#include "driver/input.h"
 #include "board/board.h"
 #include "board/notation.h"
 #include "evaluate/weights.h"
@@ -44,6 +45,8 @@ inline void ResetSearchSettings() {
   s.nps = saved_nps ? saved_nps : 1000000;
   s.display_options = 0;
   s.time_fixed = 100000;  // depth-limited searches: the clock never stops them
+  s.time_target = s.time_hard_limit = 100000;
+  s.search_start = s.start_time = s.elapsed_start = static_cast<int32_t>(ReadClock());
   search_depth = search_nodes = search_move = 0;
   early_exit = 99;
   abs_draw_score = 1;

@@ -1,9 +1,8 @@
-// The serial stand-ins of the parallel search: no worker threads exist, so no
-// node is ever split and nothing is started; thread 0 searches alone whatever
-// thread_limit says. The search calls these at the points where the parallel
-// search plugs in.
+// The split itself is not there yet: no node is ever split, so no block is
+// ever handed to a worker and SearchSMP is never reached. Worker threads are
+// started, idle and end as they will with splits (smp/threads.cpp).
 #include "search/smp/split.h"
 
 int Thread(SearchState*) { return 0; }
 
-void StartSearchThreads() {}
+int SearchSMP(SearchState*, int alpha, int, int, int, int, int) { return alpha; }

@@ -1,0 +1,78 @@
+// Thread settings: the number of search threads and the split parameters.
+// The running search may read these at any moment, so they are stored with
+// relaxed atomic stores.
+#include <cstdio>
+#include <cstdlib>
+
+#include "driver/input.h"
+#include "driver/option.h"
+#include "driver/option_handlers.h"
+#include "driver/print.h"
+#include "search/records.h"
+#include "search/smp/locks.h"
+#include "search/smp/threads.h"
+
+namespace {
+
+int Usage(const char* line) {
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+  return kOptionDone;
+}
+
+}  // namespace
+
+// Runs only while no search runs (the table answers 3 during one); workers
+// above the new limit are told to end and take themselves off the counts.
+int CommandMt(SearchState*) {
+  if (nargs < 2) return Usage("usage:  smpmt=<threads>");
+  int limit = std::atoi(args[1]);
+  // A negative count is taken as no parallel threads.
+  if (limit < 0) limit = 0;
+  if (limit > MAX_THREADS) {
+    Print(kPrintAll, "ERROR - Bramik was compiled with CPUS=%d.", MAX_THREADS);
+    Print(kPrintAll, "  mt can not exceed this value.\n");
+    limit = MAX_THREADS;
+  }
+  StoreRelaxed(shared->thread_limit, limit);
+  if (limit != 0)
+    Print(128, "max threads set to %d\n", limit);
+  else
+    Print(128, "parallel threads disabled.\n");
+  EndThreadsFrom(limit);
+  return kOptionDone;
+}
+
+int CommandSmpgroup(SearchState*) {
+  if (nargs < 2) return Usage("usage:  smpgroup <threads>");
+  StoreRelaxed(shared->split_group, std::atoi(args[1]));
+  Print(128, "maximum thread group size set to %d\n", shared->split_group);
+  return kOptionDone;
+}
+
+int CommandSmpmin(SearchState*) {
+  if (nargs < 2) return Usage("usage:  smpmin <plies>");
+  StoreRelaxed(shared->split_min_percent, std::atoi(args[1]));
+  Print(128, "minimum thread depth set to %d%%\n", shared->split_min_percent);
+  return kOptionDone;
+}
+
+int CommandSmpnice(SearchState*) {
+  if (nargs < 2) return Usage("usage:  smpnice 0|1");
+  StoreRelaxed(shared->smp_nice, std::atoi(args[1]));
+  if (shared->smp_nice)
+    Print(128, "SMP terminate extra processes when idle\n");
+  else
+    Print(128, "SMP keep extra processes when idle\n");
+  return kOptionDone;
+}
+
+int CommandSmproot(SearchState*) {
+  if (nargs < 2) return Usage("usage:  smproot 0|1");
+  StoreRelaxed(shared->split_at_root, std::atoi(args[1]));
+  if (shared->split_at_root)
+    Print(128, "SMP search split at ply >= 1\n");
+  else
+    Print(128, "SMP search split at ply > 1\n");
+  return kOptionDone;
+}
