@@ -9,6 +9,7 @@
 #include "evaluate/eval_internal.h"
 #include "evaluate/evaluate.h"
 #include "search/hash.h"
+#include "search/hash_probe.h"
 
 using namespace eval;
 
@@ -41,13 +42,6 @@ bool PatternStands(const Position& p, const TrojanPattern& t) {
   return (Pawns(p, attacker) & set_mask[t.attacker_pawn]) != 0;
 }
 
-// Keeps depth, move, threat and age of every entry; score 0, bound type 0.
-void ClearTranspositionScores() {
-  if (!trans_ref || hash_table_size < 1) return;
-  for (uint64_t b = 0; b < hash_table_size; b++)
-    for (HashEntry& e : trans_ref[b].entries) e.contents = (e.contents & mask_clear_entry) | 0x10000;
-}
-
 }  // namespace
 
 void PreEvaluate(SearchState* tree) {
@@ -59,15 +53,11 @@ void PreEvaluate(SearchState* tree) {
   if (shared->trojan_check != previous_trojan_check) {
     if (shared->trojan_check) Print(128, "              trojan check enabled\n");
     Print(128, "              clearing hash tables\n");
-    ClearTranspositionScores();
-    if (pawn_hash_table)
-      for (uint64_t i = 0; i < pawn_hash_table_size; i++) ClearPawnHashEntry(pawn_hash_table[i]);
-    if (shared->blocks[0]) shared->blocks[0]->pawn_entry.key = 0;
+    ClearHashTableScores(1);
   }
 
   if (tree->status[0].reversible > 80) {
-    ClearTranspositionScores();
-    if (shared->blocks[0]) shared->blocks[0]->pawn_entry.key = 0;
+    ClearHashTableScores(0);
     Print(128, "              clearing hash tables (50 moves fix)\n");
   }
   previous_trojan_check = shared->trojan_check;

@@ -46,7 +46,7 @@ class PreEvaluateTest : public EvalTest {
 
 TEST_F(PreEvaluateTest, PatternSetsTheFlagAndClearsOnce) {
   for (HashBucket& b : buckets_)
-    for (HashEntry& e : b.entries) e.contents = 0x1234567876543210ull, e.key = 99;
+    for (HashEntry& e : b.entries) e.contents = 0x1234567876543210ull, e.key = 99 ^ e.contents;
   pawn_hash_table[5].key = 77;
   Load(kTrojan);
   EXPECT_EQ(Run(), "              trojan check enabled\n              clearing hash tables\n");
@@ -54,7 +54,7 @@ TEST_F(PreEvaluateTest, PatternSetsTheFlagAndClearsOnce) {
   for (const HashBucket& b : buckets_)
     for (const HashEntry& e : b.entries) {
       EXPECT_EQ(e.contents, (0x1234567876543210ull & mask_clear_entry) | 0x10000);
-      EXPECT_EQ(e.key, 99u);
+      EXPECT_EQ(e.key ^ e.contents, 99u);  // the entry still matches its position
     }
   EXPECT_EQ(pawn_hash_table[5].key, 0u);
   EXPECT_EQ(Run(), "");  // unchanged flag: nothing to clear
