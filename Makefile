@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all run test release asan test-release test-asan bench clean
+.PHONY: all run test release asan tsan test-release test-asan test-tsan bench clean
 
 all: release
 
@@ -14,6 +14,12 @@ asan:
 	cmake -S . -B build/asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DBRAMIK_SANITIZE=ON >/dev/null
 	cmake --build build/asan -j $(JOBS)
 
+# ThreadSanitizer build; test-tsan runs only the tests of the worker threads
+# (suites named Smp*), unit and end-to-end, the latter on the instrumented binary.
+tsan:
+	cmake -S . -B build/tsan $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAMIK_TSAN=ON >/dev/null
+	cmake --build build/tsan -j $(JOBS)
+
 run: release
 	./build/release/bramik
 
@@ -22,6 +28,9 @@ test-release: release
 
 test-asan: asan
 	cd build/asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+test-tsan: tsan
+	cd build/tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS) -R '^Smp'
 
 test: test-release test-asan
 

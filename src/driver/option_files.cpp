@@ -264,6 +264,38 @@ const char* MoveText(char* word) {
   return text;
 }
 
+// "log on": a new pair of log and game files under the next number. The
+// moves played so far go into the new game file too, so that the game can
+// still be taken back, replayed and saved; when the new files cannot be made
+// the old ones stay in use.
+void StartNewLog() {
+  char old_log[FILENAME_SIZE], old_history[FILENAME_SIZE];
+  std::memcpy(old_log, log_filename, sizeof old_log);
+  std::memcpy(old_history, history_filename, sizeof old_history);
+  const int n = InitializeGetLogID();
+  std::FILE* history = nullptr;
+  if (SetGameFileNames(n)) history = std::fopen(history_filename, "w+");
+  if (!history) {
+    std::printf("ERROR, unable to open game history file %s, keeping %s\n", history_filename, old_history);
+    std::fflush(stdout);
+    std::memcpy(log_filename, old_log, sizeof old_log);
+    std::memcpy(history_filename, old_history, sizeof old_history);
+    return;
+  }
+  if (history_file) {
+    std::fflush(history_file);
+    std::rewind(history_file);
+    char bytes[4096];
+    size_t n_read;
+    while ((n_read = std::fread(bytes, 1, sizeof bytes, history_file)) > 0) std::fwrite(bytes, 1, n_read, history);
+    std::fflush(history);
+    std::fclose(history_file);
+  }
+  history_file = history;
+  if (log_file) std::fclose(log_file);
+  log_file = std::fopen(log_filename, "w");
+}
+
 }  // namespace
 
 int CommandSavegame(SearchState*) {
@@ -397,11 +429,7 @@ int CommandLog(SearchState*) {
     return kOptionDone;
   }
   if (std::strcmp(args[1], "on") == 0) {
-    const int n = InitializeGetLogID();
-    if (!SetGameFileNames(n)) return kOptionDone;
-    if (log_file) std::fclose(log_file);
-    if (history_file) std::fclose(history_file);
-    OpenGameFiles();
+    StartNewLog();
   } else if (std::strcmp(args[1], "off") == 0) {
     if (log_file) std::fclose(log_file);
     log_file = nullptr;

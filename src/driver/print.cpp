@@ -1,5 +1,6 @@
 #include "driver/print.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -42,8 +43,9 @@ const char* Normal() {
 
 void BramikExit(int code) {
   if (shared) {
-    shared->stop_all = 1;
-    shared->threads_quit = 1;
+    // Worker threads poll both flags.
+    std::atomic_ref<int32_t>(shared->stop_all).store(1, std::memory_order_relaxed);
+    std::atomic_ref<int32_t>(shared->threads_quit).store(1, std::memory_order_relaxed);
   }
   std::fflush(stdout);
   std::exit(code);

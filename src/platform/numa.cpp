@@ -143,6 +143,7 @@ void NumaDiscover(const NumaQuery& query, NumaState* state, std::string* report)
   }
   state->fSystemIsNUMA = 1;
   state->ulNumaNodes = static_cast<uint32_t>(query.highest_node < 255 ? query.highest_node : 255);
+  // The wording of this line is the one front ends and logs have always seen.
   Append(report, "System is NUMA. %d nodes reported by Windows\n", static_cast<int>(state->ulNumaNodes) + 1);
   for (uint32_t n = 0; n <= state->ulNumaNodes; n++) {
     state->ullProcessorMask[n] = query.node_mask[n];

@@ -147,15 +147,20 @@ int SearchRoot(SearchState* tree, int alpha, int beta, int wtm, int depth) {
     MakeMove(tree, 1, move, wtm);
     const int ext = SearchControl(tree, wtm, 1, depth, 0);
     const uint64_t nodes_before = tree->nodes;
+    // The search of the move at ply 2, quiescence when too shallow.
+    auto child = [&](int lower, int upper, int child_depth) {
+      return child_depth < 4 ? -Quiesce(tree, -upper, -lower, opponent, 2)
+                             : -Search(tree, -upper, -lower, opponent, child_depth, 2, 1);
+    };
     int v;
     if (first) {
-      v = d + ext < 4 ? -Quiesce(tree, -beta, -alpha, opponent, 2) : -Search(tree, -beta, -alpha, opponent, d + ext, 2, 1);
+      v = child(alpha, beta, d + ext);
     } else {
-      v = d + ext < 4 ? -Quiesce(tree, -alpha - 1, -alpha, opponent, 2)
-                      : -Search(tree, -alpha - 1, -alpha, opponent, d + ext, 2, 1);
-      if (v > alpha && ext < 0 && !SearchStopped(tree)) v = -Search(tree, -alpha - 1, -alpha, opponent, d, 2, 1);
-      if (!SearchStopped(tree) && v > alpha && v < beta)
-        v = d + ext < 4 ? -Quiesce(tree, -beta, -alpha, opponent, 2) : -Search(tree, -beta, -alpha, opponent, d + ext, 2, 1);
+      v = child(alpha, alpha + 1, d + ext);
+      // A reduced move that beats alpha is tried again at full depth; the
+      // re-search with the whole window keeps the reduction.
+      if (v > alpha && ext < 0 && !SearchStopped(tree)) v = child(alpha, alpha + 1, d);
+      if (!SearchStopped(tree) && v > alpha && v < beta) v = child(alpha, beta, d + ext);
     }
     first = false;
     if (!SearchStopped(tree)) {

@@ -59,7 +59,8 @@ void TimeSet(int search_type) {
   if (!ponder) target = target * 3 / 4;
   int extra = 0;
   if (s.timebook_factor && s.moves_out_of_book < s.timebook_span) {
-    extra = target * s.timebook_factor * (s.timebook_span + 1 - s.moves_out_of_book) / AtLeastOne(s.timebook_span) / 100;
+    const int span = AtLeastOne(s.timebook_span);
+    extra = target * s.timebook_factor * (s.timebook_span + 1 - s.moves_out_of_book) / span / 100;
     target += extra;
   }
   if (mode != 1 && !s.opponent_is_computer) {

@@ -275,7 +275,7 @@ TEST(GameCommands, ResetOfAGameThatStartedWithBlackToMove) {
 }
 
 TEST(GameCommands, SavegameWritesThePgnOfTheGame) {
-  const auto run = ForceMode("e4\ne5\nNf3\nNc6\nBb5\na6\npgn Event Club Match 7\nresult 1-0\nsavegame g.pgn\n");
+  const auto run = ForceMode("e4\ne5\nNf3\nNc6\nBb5\na6\nresult 1-0\nsavegame g.pgn\n");
   EXPECT_NE(run.out.find("PGN save complete.\n"), std::string::npos);
   const std::string pgn = run.File("g.pgn");
   EXPECT_EQ(pgn.rfind("[Event \"", 0), 0u) << pgn;
@@ -354,4 +354,18 @@ TEST(GameCommands, ReadOfAMissingFileKeepsTheGame) {
   EXPECT_NE(run.out.find("file nosuch.txt does not exist.\n"), std::string::npos);
   EXPECT_NE(run.out.find("setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq\n"), std::string::npos)
       << run.out;
+}
+
+TEST(GameCommands, LogOnMidGameKeepsTheGameRecord) {
+  const auto run = ForceMode("e4\ne5\nlog on\nNf3\nundo\nundo\nsavepos\nlogpath nosuchdir\nlog on\nNc6\nsavepos\n");
+  // The new game file holds the whole game, so moves before "log on" can be
+  // taken back.
+  EXPECT_NE(run.out.find("setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq\n"), std::string::npos)
+      << run.out;
+  // A new pair of files that cannot be made leaves the old ones in use.
+  EXPECT_NE(run.out.find("ERROR, unable to open game history file nosuchdir/game.003, keeping ./game.002\n"),
+            std::string::npos)
+      << run.out;
+  // Black's reply replaces the record of the move taken back.
+  EXPECT_EQ(run.File("game.002").substr(0, 30), "       e4\n      Nc6\n      Nf3\n");
 }

@@ -113,7 +113,8 @@ void ThreadInit(int tid) {
     slot = block;
   }
   Lock(s.lock_threads);
-  AddLocked(s.threads_ready, 1);
+  // Release: whoever sees this thread ready sees its blocks.
+  StoreRelease(s.threads_ready, s.threads_ready + 1);
   Unlock(s.lock_threads);
   // The wait for the other threads also ends on the order to end: the main
   // thread stops waiting as soon as the count is reached, and a command may
@@ -218,7 +219,7 @@ void ThreadStop(SearchState* block) {
 }
 
 void WaitForAllThreadsInitialized() {
-  while (LoadRelaxed(shared->threads_ready) < Limit()) {
+  while (LoadAcquire(shared->threads_ready) < Limit()) {
   }
 }
 
