@@ -1,35 +1,46 @@
 # Two entry points: `make run` builds and starts the engine, `make test` builds and runs every test.
 JOBS ?= $(shell nproc)
-GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+GEN = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all run test release asan tsan test-release test-asan test-tsan bench clean
+# Packages a fresh Debian machine needs: to build, and to run the tests (the
+# xboard match test plays through a real front end under a virtual display).
+BUILD_PACKAGES := g++ cmake make ninja-build libgtest-dev
+TEST_PACKAGES := xboard xvfb fairymax
+
+.PHONY: all run test deps deps-test release asan tsan test-release test-asan test-tsan bench clean
 
 all: release
 
-release:
+deps:
+	@./scripts/install-deps.sh $(BUILD_PACKAGES)
+
+deps-test: deps
+	@./scripts/install-deps.sh $(TEST_PACKAGES)
+
+release: deps
 	cmake -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build/release -j $(JOBS)
 
-asan:
+asan: deps
 	cmake -S . -B build/asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DBRAMIK_SANITIZE=ON >/dev/null
 	cmake --build build/asan -j $(JOBS)
 
 # ThreadSanitizer build; test-tsan runs only the tests of the worker threads
 # (suites named Smp*), unit and end-to-end, the latter on the instrumented binary.
-tsan:
+tsan: deps
 	cmake -S . -B build/tsan $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAMIK_TSAN=ON >/dev/null
 	cmake --build build/tsan -j $(JOBS)
 
 run: release
 	./build/release/bramik
 
-test-release: release
+test-release: deps-test release
 	cd build/release && ctest --output-on-failure -j $(JOBS)
 
-test-asan: asan
+test-asan: deps-test asan
 	cd build/asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
-test-tsan: tsan
+test-tsan: deps-test tsan
 	cd build/tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS) -R '^Smp'
 
 test: test-release test-asan
