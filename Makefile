@@ -43,7 +43,7 @@ test-asan: deps-test asan
 test-tsan: deps-test tsan
 	cd build/tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS) -R '^Smp'
 
-test: test-release test-asan
+test: test-release test-asan test-tsan
 
 bench: release
 	./build/release/perft_bench

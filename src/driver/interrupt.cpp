@@ -25,6 +25,7 @@
 #include "driver/print.h"
 #include "search/records.h"
 #include "search/search_globals.h"
+#include "search/smp/locks.h"
 
 void DisplayTreeState(SearchState* block, int first_ply, int indent, int last_ply);
 
@@ -61,7 +62,7 @@ enum class Next { kReadMore, kReturn };
 // (force mode or a new game must not be answered with a move of the old
 // game); a predicted move already made stays recorded (input_status 1).
 Next StopForLine() {
-  shared->stop_all = 1;
+  StoreRelaxed(shared->stop_all, 1);
   if (shared->thinking && !shared->pondering) {
     command_pending = 1;
     std::memcpy(pending_command, buffer, sizeof pending_command);
@@ -87,11 +88,11 @@ Next PonderMove(SearchState* tree) {
   }
   if (move) {
     input_status = 2;
-    shared->stop_all = 1;
+    StoreRelaxed(shared->stop_all, 1);
     return Next::kReturn;
   }
   if (!std::strcmp(args[0], "go") || !std::strcmp(args[0], "move") || !std::strcmp(args[0], "SP")) {
-    shared->stop_all = 1;
+    StoreRelaxed(shared->stop_all, 1);
     return Next::kReturn;
   }
   Print(kPrintAll, "Illegal move: %s\n", args[0]);
@@ -103,14 +104,14 @@ Next StatusRequest(SearchState* tree, int ply) {
   const int elapsed = ClockDiff(static_cast<uint32_t>(shared->time_now), static_cast<uint32_t>(shared->search_start));
   if (xboard) {
     std::printf("stat01: %d ", elapsed);
-    std::printf("%" PRIu64 " ", tree->nodes);
+    std::printf("%" PRIu64 " ", LoadRelaxed(tree->nodes));
     std::printf("%d ", shared->depth_iteration);
     std::printf("%d %d\n", RootMovesWithout(kLate), shared->root_move_count);
     std::fflush(stdout);
     return Next::kReturn;
   }
   std::printf("time:%s ", DisplayTime(static_cast<unsigned>(elapsed)));
-  std::printf("nodes:%" PRIu64 "\n", tree->nodes);
+  std::printf("nodes:%" PRIu64 "\n", LoadRelaxed(tree->nodes));
   std::fflush(stdout);
   DisplayTreeState(tree, 1, 0, ply);
   return Next::kReadMore;
@@ -133,7 +134,7 @@ Next Command(SearchState* tree) {
       break;
   }
   if (analyze_mode) {
-    shared->stop_all = 1;
+    StoreRelaxed(shared->stop_all, 1);
     input_status = 2;
     return Next::kReturn;
   }
@@ -164,7 +165,7 @@ Next HandleLine(SearchState* tree, int ply) {
   if (!std::strcmp(args[0], "?")) {
     if (shared->thinking) {
       shared->stop_by_time = 1;
-      shared->stop_all = 1;
+      StoreRelaxed(shared->stop_all, 1);
     }
     return Next::kReadMore;
   }
@@ -176,12 +177,12 @@ Next HandleLine(SearchState* tree, int ply) {
 void Interrupt(int ply) {
   SearchState* tree = shared->blocks[0];
   if (shared->puzzling) {
-    shared->stop_all = 1;
+    StoreRelaxed(shared->stop_all, 1);
   } else {
     for (;;) {
       if (Read(0, buffer) <= 0) {
         // Nothing more can come: a ponder search would wait for ever.
-        if (shared->pondering && InputEnded()) shared->stop_all = 1;
+        if (shared->pondering && InputEnded()) StoreRelaxed(shared->stop_all, 1);
         break;
       }
       if (HandleLine(tree, ply) == Next::kReturn) break;
@@ -190,8 +191,33 @@ void Interrupt(int ply) {
   if (log_file) std::fflush(log_file);
 }
 
-void DisplayTreeState(SearchState* block, int first_ply, int indent, int last_ply) {
-  char text[kTreeTextSize] = "";
+namespace {
+
+// The moves of ply `ply` of `block`: entries in its range and those not yet
+// handed out. Other threads change these lists while they are read, so the
+// reads are single atomic loads and the range is trusted only inside the
+// block's own move array: the figures are a snapshot.
+void PlyCounts(SearchState* block, int ply, int* left, int* total) {
+  *left = *total = 0;
+  const Move* begin = LoadRelaxed(block->move_list_end[ply - 1]);
+  const Move* end = LoadRelaxed(block->move_list_end[ply]);
+  const Move* first = block->move_list;
+  const Move* last = block->move_list + sizeof block->move_list / sizeof(Move);
+  if (!begin || !end || begin < first || end > last || end < begin) return;
+  *total = static_cast<int>(end - begin);
+  for (const Move* m = begin; m < end; m++) *left += LoadRelaxed(*const_cast<Move*>(m)) != 0;
+}
+
+// The lines of one status request: the main record's and one per worker.
+struct TreeLines {
+  char text[1 + MAX_THREADS][kTreeTextSize];
+  int count;
+};
+
+void TreeState(SearchState* block, int first_ply, int indent, int last_ply, TreeLines* lines) {
+  if (lines->count >= 1 + MAX_THREADS) return;
+  char* text = lines->text[lines->count++];
+  text[0] = 0;
   if (first_ply == 1) {
     Append(text, "%d:%d/%d  ", 1, RootMovesWithout(kSearched), shared->root_move_count);
   } else {
@@ -201,26 +227,40 @@ void DisplayTreeState(SearchState* block, int first_ply, int indent, int last_pl
   int worker_indent = 0;
   const int first = first_ply > 2 ? first_ply : 2;
   if (last_ply > MAXPLY - 1) last_ply = MAXPLY - 1;
+  const int worker_count = block->worker_count;
   for (int i = first; i <= last_ply; i++) {
-    const Move* begin = block->move_list_end[i - 1];
-    const Move* end = block->move_list_end[i];
-    int left = 0;
-    int total = 0;
-    if (begin && end && end >= begin) {
-      total = static_cast<int>(end - begin);
-      for (const Move* m = begin; m < end; m++) left += *m != 0;
-    }
+    int left, total;
+    // The split ply's selection is shared by the participants, under the
+    // block's lock.
+    const bool split_ply = worker_count != 0 && i == block->split_ply;
+    if (split_ply) Lock(block->lock);
+    PlyCounts(block, i, &left, &total);
+    if (split_ply) Unlock(block->lock);
     Append(text, "%d:%d/%d  ", i, left, total);
     if (i % 8 == 0) Append(text, "\n");
-    if (block->worker_count > 1 && i == block->split_ply) {
+    if (worker_count > 1 && i == block->split_ply) {
       worker_indent = static_cast<int>(std::strlen(text));
       break;
     }
     if (first_ply > 1) break;
   }
-  Print(128, "%s\n", text);
-  if (first_ply == 1 && block->worker_count != 0) {
-    for (int j = 0; j < shared->thread_limit && j < MAX_THREADS; j++)
-      if (block->workers[j]) DisplayTreeState(block->workers[j], block->split_ply + 1, worker_indent, last_ply);
+  if (first_ply == 1 && worker_count != 0) {
+    const int limit = LoadRelaxed(shared->thread_limit);
+    for (int j = 0; j < limit && j < MAX_THREADS; j++)
+      if (block->workers[j]) TreeState(block->workers[j], block->split_ply + 1, worker_indent, last_ply, lines);
   }
+}
+
+}  // namespace
+
+// The lines are gathered under lock_threads, so that no block is handed out,
+// merged or reused meanwhile (worker_count, split_ply and workers stay as
+// read), and printed after it is released.
+void DisplayTreeState(SearchState* block, int first_ply, int indent, int last_ply) {
+  TreeLines lines;
+  lines.count = 0;
+  Lock(shared->lock_threads);
+  TreeState(block, first_ply, indent, last_ply, &lines);
+  Unlock(shared->lock_threads);
+  for (int i = 0; i < lines.count; i++) Print(128, "%s\n", lines.text[i]);
 }

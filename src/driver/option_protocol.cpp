@@ -17,6 +17,7 @@
 #include "driver/print.h"
 #include "search/records.h"
 #include "search/search_globals.h"
+#include "search/smp/locks.h"
 
 namespace {
 int Cpus() { return shared->thread_limit > 0 ? shared->thread_limit : 1; }
@@ -260,8 +261,9 @@ int CommandXboard(SearchState*) {
 }
 
 int CommandEnd(SearchState*) {
-  shared->stop_all = 1;
-  shared->threads_quit = 1;
+  // Worker threads may be polling both flags.
+  StoreRelaxed(shared->stop_all, 1);
+  StoreRelaxed(shared->threads_quit, 1);
   int value = last_search_value;
   if (shared->engine_side == 0) value = -value;
   last_search_value = value;

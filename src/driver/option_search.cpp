@@ -156,7 +156,7 @@ int CommandNew(SearchState*) {
   if (OptionBusy()) return kOptionStop;
   if (shared->thread_limit != 0) {
     Print(128, "parallel threads terminated.\n");
-    for (int t = 1; t < MAX_THREADS; t++) shared->thread_work[t] = ThreadEndMark();
+    EndThreadsFrom(1);
   }
   NewGame(0);
   return kOptionStop;

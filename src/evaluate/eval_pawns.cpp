@@ -165,10 +165,7 @@ void EvaluatePawnStructure(SearchState* tree) {
   PawnHashEntry* slot =
       pawn_hash_table ? &pawn_hash_table[static_cast<uint32_t>(key) & static_cast<uint32_t>(pawn_hash_mask)]
                       : nullptr;
-  if (slot && key != 0) {
-    entry = *slot;
-    if (entry.key == key) return;
-  }
+  if (slot && key != 0 && PawnHashLoad(slot, key, &entry)) return;
 
   entry.key = key;
   entry.pawn_files[0] = entry.pawn_files[1] = 0;
@@ -200,7 +197,7 @@ void EvaluatePawnStructure(SearchState* tree) {
     if (bc == 1) entry.outside_flags |= 0x40;
     if (bc >= 2) entry.outside_flags |= 0x80;
   }
-  if (slot && key != 0) *slot = entry;
+  if (slot && key != 0) PawnHashStore(slot, entry);
 }
 
 int EvaluatePassedPawns(SearchState* tree, int side) {

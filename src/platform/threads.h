@@ -6,6 +6,14 @@
 
 #include <cstdint>
 
+// A hint inside a busy wait that the processor may rest a moment (and leave
+// its execution resources to a sibling hardware thread). Nothing else.
+inline void PlatformSpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
 // A set of processors, bit i for processor i (processors 0 .. 1023).
 struct CpuSet {
   static constexpr int kWords = 16;

@@ -22,6 +22,7 @@
 #include "search/hash_probe.h"
 #include "search/search.h"
 #include "search/search_globals.h"
+#include "search/smp/locks.h"
 #include "search/smp/split.h"
 
 namespace {
@@ -161,7 +162,8 @@ int Iterate(int wtm, int search_type, int root_list_done) {
   if (s.nps_average == 0) s.nps_average = s.thread_limit * 150000;
   s.draw_scores[wtm] = abs_draw_score;
   s.draw_scores[opponent] = -abs_draw_score;
-  s.stop_by_time = s.stop_all = 0;
+  s.stop_by_time = 0;
+  StoreRelaxed(s.stop_all, 0);
   book_move = 0;
   s.start_time = s.search_start = s.elapsed_start = Now();
   s.root_side = wtm;
@@ -190,7 +192,7 @@ int Iterate(int wtm, int search_type, int root_list_done) {
   s.progress_due = 1500;
   s.table_age = s.table_age % 7 + 1;
   s.start_time = s.search_start = s.elapsed_start = Now();
-  s.nodes_to_check = s.nodes_per_check;
+  s.nodes_to_check = node_countdown = s.nodes_per_check;
   ClearCounters(tree);
   s.root_side = wtm;
 
@@ -210,7 +212,8 @@ int Iterate(int wtm, int search_type, int root_list_done) {
   // A line from the deepest iteration still leaves one iteration to run.
   if (s.depth_iteration > kMaxIterations) s.depth_iteration = kMaxIterations;
   Print(6, "              depth   time  score   variation (%d)\n", s.depth_iteration);
-  s.stop_by_time = s.stop_all = 0;
+  s.stop_by_time = 0;
+  StoreRelaxed(s.stop_all, 0);
   s.start_time = s.search_start = s.elapsed_start = Now();
   tree->pv[0] = last_pv;
   if (s.depth_iteration < 2) {
@@ -236,7 +239,7 @@ int Iterate(int wtm, int search_type, int root_list_done) {
 
     int v = 0;
     for (;;) {
-      s.thread_work[0] = tree;
+      StoreRelaxed(s.thread_work[0], tree);
       for (int i = 0; i < s.root_move_count; i++) {
         if (!(s.root_move_list[i].status & 256)) {
           s.root_move_list[i].status &= ~128u;

@@ -38,7 +38,7 @@ inline void BackUp(SearchState* tree, int ply) {
 int Quiesce(SearchState* tree, int alpha, int beta, int wtm, int ply) {
   if (ply > 63) return beta;
   tree->nodes++;
-  if (tree->thread_id == 0) shared->nodes_to_check--;
+  if (tree->thread_id == 0) node_countdown--;
   Move* const start = tree->move_list_end[ply - 1];
   tree->move_list_end[ply] = start;
 

@@ -187,7 +187,7 @@ int NextRootMove(SearchState* tree, SearchState* out_tree, int wtm) {
   s.stop_by_time += TimeCheck(tree, 1);
   if (s.stop_by_time) return 0;
   if (!annotate_mode && !s.pondering && !s.book_searching && s.root_move_count == 1 && s.depth_iteration > 4) {
-    s.stop_all = 1;
+    StoreRelaxed(s.stop_all, 1);
     return 0;
   }
   if (s.root_move_count == 0) return 0;

@@ -12,6 +12,7 @@
 #include "search/hash_probe.h"
 #include "search/interrupt.h"
 #include "search/search.h"
+#include "search/smp/locks.h"
 #include "search/smp/split.h"
 
 namespace {
@@ -38,16 +39,9 @@ inline void BackUp(SearchState* tree, int ply) {
 
 // The periodic poll of thread 0: input, then the clock.
 inline bool PollAndTime(SearchState* tree, int ply) {
-  int32_t& countdown = shared->nodes_to_check;
-  if (--countdown > 0) return false;
-  countdown = shared->nodes_per_check;
-  if (CheckInput()) Interrupt(ply);
-  if (TimeCheck(tree, 0)) {
-    shared->stop_by_time++;
-    std::atomic_ref<int32_t>(shared->stop_all).store(1, std::memory_order_relaxed);
-    return true;
-  }
-  return false;
+  if (--node_countdown > 0) return false;
+  node_countdown = shared->nodes_per_check;
+  return PollInputAndTime(tree, ply) != 0;
 }
 
 // Score of a table result as seen at this ply.
@@ -63,6 +57,18 @@ inline int TableValue(const SearchState* tree, int wtm, int v, int ply) {
 }
 
 }  // namespace
+
+alignas(64) int32_t node_countdown = 0;
+
+int PollInputAndTime(SearchState* tree, int ply) {
+  if (CheckInput()) Interrupt(ply);
+  if (TimeCheck(tree, 0)) {
+    shared->stop_by_time++;
+    StoreRelaxed(shared->stop_all, 1);
+    return 1;
+  }
+  return 0;
+}
 
 int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, int do_null) {
   tree->nodes++;
@@ -184,11 +190,11 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
       UnmakeMove(tree, ply, move, wtm);
       continue;
     }
-    const int ext = SearchControl(tree, wtm, ply, depth, threat);
-    tree->reduced_to_quiesce = 0;
-    int e = ext - 4;
     int v;
     if (searched == 0) {
+      const int ext = SearchControl(tree, wtm, ply, depth, threat);
+      tree->reduced_to_quiesce = 0;
+      const int e = ext - 4;
       if (depth + e < 4) {
         v = -Quiesce(tree, -beta, -alpha, opponent, ply + 1);
       } else {
@@ -197,28 +203,7 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
           v = -Search(tree, -beta, -alpha, opponent, depth - 4, ply + 1, 1);
       }
     } else {
-      // Futility: far below alpha near the leaves, a quiet move goes straight
-      // to the quiescence search (or one ply shallower a little further up).
-      if (!in_check && !tree->in_check[ply + 1] && alpha >= -32267 && alpha <= 32267 && ply > 4) {
-        const int material = wtm ? position.material_evaluation : -position.material_evaluation;
-        if (depth <= 11) {
-          if (material + (bishop_value + 1) / 2 <= alpha) tree->reduced_to_quiesce = 1;
-        } else if (depth <= 19) {
-          if (material + (queen_value + 1) / 2 <= alpha) e -= 4;
-        }
-      }
-      if (depth + e < 4 || tree->reduced_to_quiesce) {
-        v = -Quiesce(tree, -alpha - 1, -alpha, opponent, ply + 1);
-      } else {
-        v = -Search(tree, -alpha - 1, -alpha, opponent, depth + e, ply + 1, 1);
-        if (v > alpha && ext < 0 && !SearchStopped(tree))
-          v = -Search(tree, -alpha - 1, -alpha, opponent, depth - 4, ply + 1, 1);
-      }
-      if (v > alpha && v < beta && !SearchStopped(tree)) {
-        const int d = depth + (e > -4 ? e : -4);
-        v = d < 4 ? -Quiesce(tree, -beta, -alpha, opponent, ply + 1)
-                  : -Search(tree, -beta, -alpha, opponent, d, ply + 1, 1);
-      }
+      v = SearchLaterMove(tree, alpha, beta, wtm, depth, ply, threat, false);
     }
     if (SearchStopped(tree)) {
       UnmakeMove(tree, ply, move, wtm);
@@ -239,7 +224,9 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
     UnmakeMove(tree, ply, move, wtm);
 
     // Offer the rest of this node to idle threads.
-    if (shared->idle_threads && depth >= (depth + 4 * ply) * shared->split_min_percent / 100) {
+    // The depth test comes first: it reads no counter that other threads change.
+    if (depth >= (depth + 4 * ply) * LoadRelaxed(shared->split_min_percent) / 100 &&
+        LoadRelaxed(shared->idle_threads)) {
       tree->split_alpha = tree->split_value = alpha;
       tree->split_beta = beta;
       tree->split_side = wtm;
@@ -276,6 +263,46 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
     HashStore(tree, ply, depth, wtm, kHashExactType, alpha, threat);
   }
   return alpha;
+}
+
+int SearchLaterMove(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, int threat,
+                    bool verify_futile) {
+  const Position& position = tree->position;
+  const int opponent = wtm ^ 1;
+  const int ext = SearchControl(tree, wtm, ply, depth, threat);
+  tree->reduced_to_quiesce = 0;
+  int e = ext - 4;
+  // Futility: far below alpha near the leaves, a quiet move goes straight to
+  // the quiescence search (or one ply shallower a little further up).
+  if (!tree->in_check[ply] && !tree->in_check[ply + 1] && alpha >= -32267 && alpha <= 32267 && ply > 4) {
+    const int material = wtm ? position.material_evaluation : -position.material_evaluation;
+    if (depth <= 11) {
+      if (material + (bishop_value + 1) / 2 <= alpha) tree->reduced_to_quiesce = 1;
+    } else if (depth <= 19) {
+      if (material + (queen_value + 1) / 2 <= alpha) e -= 4;
+    }
+  }
+  // A reduced move that beats alpha is searched again one ply shallower than
+  // normal, still on the zero window. The serial search does so only after
+  // SearchControl's reduction; a participant of a split also after the
+  // futility rule's.
+  const bool reduced = verify_futile ? e < -4 : ext < 0;
+  int v;
+  if (depth + e < 4 || tree->reduced_to_quiesce) {
+    v = -Quiesce(tree, -alpha - 1, -alpha, opponent, ply + 1);
+    if (verify_futile && v > alpha && reduced && depth - 4 >= 4 && !SearchStopped(tree))
+      v = -Search(tree, -alpha - 1, -alpha, opponent, depth - 4, ply + 1, 1);
+  } else {
+    v = -Search(tree, -alpha - 1, -alpha, opponent, depth + e, ply + 1, 1);
+    if (v > alpha && reduced && !SearchStopped(tree))
+      v = -Search(tree, -alpha - 1, -alpha, opponent, depth - 4, ply + 1, 1);
+  }
+  if (v > alpha && v < beta && !SearchStopped(tree)) {
+    const int d = depth + (e > -4 ? e : -4);
+    v = d < 4 ? -Quiesce(tree, -beta, -alpha, opponent, ply + 1)
+              : -Search(tree, -beta, -alpha, opponent, d, ply + 1, 1);
+  }
+  return v;
 }
 
 int SearchControl(SearchState* tree, int wtm, int ply, int depth, int threat) {

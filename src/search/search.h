@@ -32,6 +32,24 @@ int NextRootMove(SearchState* tree, SearchState* out_tree, int wtm);
 // Interior nodes and leaves.
 int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, int do_null);
 int SearchControl(SearchState* tree, int wtm, int ply, int depth, int threat);
+
+// Searches current_move[ply], already made and legal, as a later move of its
+// node: SearchControl's extension or reduction, futility, the zero window
+// with a re-search of a reduced move that beats alpha, and the full window
+// when the value lands inside it. `verify_futile` also re-searches a move
+// shortened by the futility rule (the rule of a split's participants).
+// Returns the value from the node's side; ignore it when the search stopped.
+int SearchLaterMove(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, int threat,
+                    bool verify_futile);
+
+// Thread 0's countdown to its next input and time check. It lives on a cache
+// line of its own: it changes at every node of thread 0, and the fields of
+// SharedState around nodes_to_check are read by every thread at every node.
+extern int32_t node_countdown;
+
+// Thread 0's input and time check: runs Interrupt when a line waits, then
+// TimeCheck; 1 (with stop_all set) when time is up.
+int PollInputAndTime(SearchState* tree, int ply);
 int Quiesce(SearchState* tree, int alpha, int beta, int wtm, int ply);
 int Swap(SearchState* tree, int from, int to, int wtm);
 

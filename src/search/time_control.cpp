@@ -111,7 +111,10 @@ void TimeSet(int search_type) {
 
 int TimeCheck(SearchState* tree, int busy) {
   SharedState& s = *shared;
-  if (search_nodes && tree->nodes >= static_cast<uint64_t>(search_nodes)) return 1;
+  // Thread 0 also checks while it waits at a split, when the workers add
+  // their counts to this record.
+  const uint64_t nodes = LoadRelaxed(tree->nodes);
+  if (search_nodes && nodes >= static_cast<uint64_t>(search_nodes)) return 1;
   if (s.root_move_count == 1 && !s.book_searching && !annotate_mode && !s.pondering && s.depth_iteration > 4)
     return 1;
   int searched = 0;
@@ -121,7 +124,7 @@ int TimeCheck(SearchState* tree, int busy) {
   if (s.depth_iteration <= 2) return 0;
   const int elapsed = ElapsedSince(s.search_start);
 
-  if (tree->nodes > static_cast<uint64_t>(s.noise_nodes) && (s.display_options & 32) && elapsed > s.progress_due) {
+  if (nodes > static_cast<uint64_t>(s.noise_nodes) && (s.display_options & 32) && elapsed > s.progress_due) {
     Lock(shared->lock_output);
     std::printf("               %2i   %s%7s%c  ", s.depth_iteration, DisplayTime(static_cast<unsigned>(elapsed)),
                 tree->progress_text, s.pondering ? '?' : '*');

@@ -283,6 +283,7 @@ TEST_F(SmpMerge, TakesABetterValueWithItsLineAndKillersAndAlwaysAddsTheCounts) {
       {"stopped", 20, 50, 1, false},
       {"searched nothing", 20, 0, 0, false},
   };
+  TearDown();  // each case starts from fresh blocks
   for (const auto& c : cases) {
     SetUp();
     block_->nodes = c.nodes;

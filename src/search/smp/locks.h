@@ -4,9 +4,10 @@
 // so every access that can race goes through std::atomic_ref. A lock is taken
 // by an acquire exchange repeated until it returns 0 and given back by a
 // release store; a wait for a lock is short, so there is no pause and no yield
-// between attempts. Flags and counters that a thread polls in a busy loop are
-// read and written relaxed: whatever data they announce, the waiting thread
-// reaches through a lock it takes after its wait.
+// between attempts, only reads of the lock until it looks free. Flags and
+// counters that a thread polls in a busy loop are read and written relaxed:
+// whatever data they announce, the waiting thread reaches through a lock it
+// takes after its wait.
 //
 // Lock order: lock_threads, then a split block's lock, then the locks of the
 // blocks split below it. lock_output is taken alone.
@@ -18,7 +19,11 @@
 
 inline void Lock(int32_t& lock) {
   std::atomic_ref<int32_t> word(lock);
+  // Between attempts the waiter only reads the lock: an exchange takes the
+  // cache line away from the holder, a read shares it.
   while (word.exchange(1, std::memory_order_acquire) != 0) {
+    while (word.load(std::memory_order_relaxed) != 0) {
+    }
   }
 }
 

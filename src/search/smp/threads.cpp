@@ -1,4 +1,5 @@
-// Worker thread start, idle loop and end.
+// Worker thread start, idle loop, the merge of a finished split block and
+// the end of the workers.
 //
 // The counts threads_started and threads_ready change only under
 // lock_threads: +1 by the main thread for each worker it starts, +1 by each
@@ -18,6 +19,7 @@
 #include "platform/numa.h"
 #include "platform/platform.h"
 #include "platform/threads.h"
+#include "search/search.h"
 #include "search/smp/locks.h"
 #include "search/smp/split.h"
 
@@ -29,9 +31,16 @@ PlatformThread* handles[MAX_THREADS];
 int32_t running[MAX_THREADS];
 bool exit_hook_set = false;
 
-// A worker stuck at exit (its split waits for a thread that called exit) is
-// left to the process end after this long.
+// Set at program exit. The thread that exits may have been searching a block
+// of a worker's split; that worker would wait for it for ever, so at exit a
+// thread waiting at its split gives up the wait.
+int32_t exiting = 0;
+
+// A worker that does not end in time at exit is left to the process end.
 constexpr uint64_t kExitWaitMs = 2000;
+
+// Input and time checks of thread 0 while it waits at a split.
+constexpr uint64_t kWaitPollMs = 10;
 
 int Limit() {
   const int limit = LoadRelaxed(shared->thread_limit);
@@ -62,6 +71,7 @@ void ReapThreads() {
 // At exit every worker is told to end; the ones that end in time are joined.
 void EndThreadsAtExit() {
   if (!shared) return;
+  StoreRelaxed(exiting, 1);
   StoreRelaxed(shared->stop_all, 1);
   StoreRelaxed(shared->threads_quit, 1);
   const uint64_t deadline = PlatformTickCountMs() + kExitWaitMs;
@@ -143,10 +153,27 @@ int ThreadWait(int tid, SearchState* waiting) {
     Unlock(s.lock_threads);
 
     SearchState* work;
+    // Thread 0 waiting for the workers of its split keeps answering input and
+    // the clock, which its node countdown does only while it searches.
+    const bool polls = tid == 0 && waiting;
+    uint32_t spins = 0;
+    uint64_t next_poll = 0;
     for (;;) {
       work = LoadRelaxed(s.thread_work[tid]);
       if (work) break;
-      if (waiting ? LoadRelaxed(waiting->worker_count) == 0 : LoadRelaxed(s.threads_quit) != 0) break;
+      if (waiting ? LoadRelaxed(waiting->worker_count) == 0 || LoadRelaxed(exiting)
+                  : LoadRelaxed(s.threads_quit) != 0)
+        break;
+      PlatformSpinPause();
+      if (polls && (++spins & 1023) == 0) {
+        const uint64_t now = PlatformTickCountMs();
+        if (!next_poll) {
+          next_poll = now + kWaitPollMs;
+        } else if (now >= next_poll) {
+          next_poll = now + kWaitPollMs;
+          PollInputAndTime(waiting, waiting->split_ply);
+        }
+      }
     }
     // The order to end; idle_threads is reset by whoever gave it.
     if (!work && !waiting) return 0;
@@ -166,7 +193,7 @@ int ThreadWait(int tid, SearchState* waiting) {
       // Ending is only ordered while no search runs, so a split should not
       // see it; should it happen, the split is finished first and the mark
       // stays for the idle loop this thread returns to.
-      while (LoadRelaxed(waiting->worker_count) != 0) {
+      while (LoadRelaxed(waiting->worker_count) != 0 && !LoadRelaxed(exiting)) {
       }
       return 0;
     }
@@ -179,6 +206,7 @@ int ThreadWait(int tid, SearchState* waiting) {
     Lock(parent->lock);
     CopyFromSMP(parent, work, value);
     work->in_use = 0;
+    blocks_in_use--;
     StoreRelaxed(parent->worker_count, parent->worker_count - 1);
     parent->workers[tid] = nullptr;
     Unlock(parent->lock);
@@ -194,8 +222,14 @@ void CopyFromSMP(SearchState* parent, SearchState* block, int value) {
     const int ply = parent->split_ply;
     parent->pv[ply] = block->pv[ply];
     std::memcpy(parent->killers[1], block->killers[1], sizeof(Move) * 2 * (MAXPLY - 1));
+    // A refutation becomes the node's current move: the node stores it in
+    // the table and as a killer, and the shared selection's last move
+    // (another participant's) need not be the one that failed high.
+    if (value >= parent->split_beta) parent->current_move[ply] = block->current_move[ply];
   }
-  parent->nodes += block->nodes;
+  // Thread 0 may read its waiting record's count meanwhile (time check,
+  // status line).
+  StoreRelaxed(parent->nodes, parent->nodes + block->nodes);
   parent->fail_highs += block->fail_highs;
   parent->first_move_fail_highs += block->first_move_fail_highs;
   parent->evaluations += block->evaluations;
