@@ -276,8 +276,10 @@ TEST(SearchGame, TimeControlsWithoutMovesKeepPlaying) {
 TEST(SearchGame, ForceAfterThePredictedMoveKeepsTheMoveAndPlaysNone) {
   // The predicted move turns the ponder search into the engine's own search;
   // "force" then stops it. The opponent's move stays made, no move follows.
+  // The reply comes 1.5 s after the engine's 2 s search should end, so a slow
+  // (sanitizer) build on a loaded machine has moved before it arrives.
   EngineInput input = Xboard("hard\npost\n" + kQueenHangs + "st 2\ngo\n");
-  input.later_stdin = {{2.4, "Nxd5\n"}, {0.4, "force\n"}, {0.3, "Kf2\n"}};
+  input.later_stdin = {{3.5, "Nxd5\n"}, {0.4, "force\n"}, {0.3, "Kf2\n"}};
   const auto run = RunEngine(input);
   const auto moves = MoveLines(run.out);
   ASSERT_EQ(moves.size(), 1u) << run.out;
