@@ -13,39 +13,12 @@
 #include <vector>
 
 #include "../support/engine_fixture.h"
+#include "../support/watchdog.h"
 #include "search/smp/locks.h"
 #include "search/smp/split.h"
 #include "search/smp/threads.h"
 
 namespace {
-
-// Ends the test process when a wait between threads never ends, so a hang
-// shows as a failure with its name instead of a stalled suite.
-class Watchdog {
- public:
-  explicit Watchdog(const char* what, int seconds = 20) : thread_([this, what, seconds] {
-    std::unique_lock<std::mutex> hold(mutex_);
-    if (!done_cv_.wait_for(hold, std::chrono::seconds(seconds), [this] { return done_; })) {
-      std::fprintf(stderr, "hang: %s\n", what);
-      std::fflush(stderr);
-      std::_Exit(1);
-    }
-  }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> hold(mutex_);
-      done_ = true;
-    }
-    done_cv_.notify_one();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable done_cv_;
-  bool done_ = false;
-  std::thread thread_;
-};
 
 template <typename Condition>
 bool WaitFor(Condition condition, int milliseconds = 5000) {
@@ -76,7 +49,7 @@ class SmpThreads : public EngineFixture {
   }
   void TearDown() override {
     {
-      Watchdog guard("ending the workers after a test");
+      Watchdog guard("ending the workers after a test", 20);
       EndThreadsFrom(1);
       ASSERT_TRUE(WaitFor([] { return RunningWorkerThreads() == 0; }));
     }
@@ -88,7 +61,7 @@ class SmpThreads : public EngineFixture {
   }
 
   void Start(int limit) {
-    Watchdog guard("starting the workers");
+    Watchdog guard("starting the workers", 20);
     StoreRelaxed(shared->thread_limit, limit);
     StartSearchThreads();
   }
@@ -118,7 +91,7 @@ TEST_F(SmpThreads, StartsTheMissingWorkersWithTheirBlocksAndEndsThemAfterTheSear
   EXPECT_EQ(Shared(shared->threads_started), 3);
 
   {
-    Watchdog guard("smpnice end");
+    Watchdog guard("smpnice end", 20);
     EndSearchThreads();
   }
   EXPECT_EQ(Shared(shared->threads_started), 0);
@@ -132,7 +105,7 @@ TEST_F(SmpThreads, RestartedWorkersReuseAndClearTheirBlocks) {
   Start(3);
   std::vector<SearchState*> first(shared->blocks + BLOCKS_PER_THREAD + 1, shared->blocks + 3 * BLOCKS_PER_THREAD + 1);
   {
-    Watchdog guard("smpnice end");
+    Watchdog guard("smpnice end", 20);
     EndSearchThreads();
   }
   ASSERT_TRUE(WaitFor([] { return RunningWorkerThreads() == 0; }));
@@ -190,7 +163,7 @@ TEST_F(SmpThreads, AWorkerStillWaitingForTheOthersEndsWhenTold) {
   shared->threads_ready = 0;
   StoreRelaxed(shared->thread_limit, 3);
   std::thread main_thread([] { StartSearchThreads(); });
-  Watchdog guard("a worker waiting for the others");
+  Watchdog guard("a worker waiting for the others", 20);
   ASSERT_TRUE(WaitFor([] { return Shared(shared->threads_ready) == 2; }));
   EXPECT_EQ(Shared(shared->idle_threads), 0);  // neither reached its idle loop
   EndThreadsFrom(1);
@@ -209,7 +182,7 @@ TEST_F(SmpThreads, ASplitterWaitsUntilItsWorkersAreDoneAndGetsItsRecordBack) {
     StoreRelaxed(node->worker_count, 0);
   });
   {
-    Watchdog guard("splitter wait");
+    Watchdog guard("splitter wait", 20);
     EXPECT_EQ(ThreadWait(0, node), 0);
   }
   last_worker.join();
@@ -220,7 +193,7 @@ TEST_F(SmpThreads, ASplitterWaitsUntilItsWorkersAreDoneAndGetsItsRecordBack) {
 
 TEST_F(SmpThreads, AWorkerToldToEndLeavesItsIdleLoop) {
   shared->thread_work[3] = ThreadEndMark();
-  Watchdog guard("idle loop end");
+  Watchdog guard("idle loop end", 20);
   EXPECT_EQ(ThreadWait(3, nullptr), 0);
   EXPECT_EQ(Shared(shared->idle_threads), 0);
 }
