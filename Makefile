@@ -7,7 +7,7 @@ GEN = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 BUILD_PACKAGES := g++ cmake make ninja-build libgtest-dev
 TEST_PACKAGES := xboard xvfb fairymax
 
-.PHONY: all run test deps deps-test release asan tsan test-release test-asan test-tsan bench clean
+.PHONY: all run test deps deps-test release asan tsan test-release test-asan test-tsan bench bench-smp clean
 
 all: release
 
@@ -47,6 +47,10 @@ test: test-release test-asan test-tsan
 
 bench: release
 	./build/release/perft_bench
+
+# The engine's "bench" at 1, 2, 4 and 8 threads (a few minutes).
+bench-smp: release
+	./bench/smp_scaling.sh
 
 clean:
 	rm -rf build
