@@ -88,6 +88,12 @@ TEST(GameXboardMatch, EveryGameEndsWithALegalResult) {
   // Xvfb picks a free display and writes its number when it is ready. xboard
   // keeps its settings under HOME: the scratch directory, so that nothing
   // from or for other runs is read or left.
+  // Fairy-Max crashes on about half of the "computer" commands it gets (with
+  // no front end at all), which xboard sends it at the start of every game;
+  // it goes without that line, which only tunes how it plays.
+  e2e::WriteWholeFile(scratch.path() / "opponent.sh",
+                      "#!/bin/sh\ngrep --line-buffered -vx computer | exec " + ShellQuote(fairymax) + "\n");
+  std::filesystem::permissions(scratch.path() / "opponent.sh", std::filesystem::perms::owner_all);
   std::string script;
   script.append("cd ").append(ShellQuote(dir)).append(" || exit 90\n");
   script.append(ShellQuote(xvfb)).append(" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt ")
@@ -97,7 +103,7 @@ TEST(GameXboardMatch, EveryGameEndsWithALegalResult) {
   script.append("[ -s display.txt ] || { kill $xvfb; exit 91; }\n");
   script.append("HOME=").append(ShellQuote(dir)).append(" DISPLAY=:$(cat display.txt) timeout 900 ");
   script.append(ShellQuote(xboard)).append(" -fcp ").append(ShellQuote(BRAMIK_BINARY)).append(" -fd ")
-      .append(ShellQuote(dir)).append(" -scp ").append(ShellQuote(fairymax)).append(" -sd ").append(ShellQuote(dir));
+      .append(ShellQuote(dir)).append(" -scp ").append(ShellQuote(dir + "/opponent.sh")).append(" -sd ").append(ShellQuote(dir));
   script.append(" -mg ").append(std::to_string(game_count)).append(" ").append(control).append(" -mps 0 -matchPause 1000 -sgf games.pgn -xponder");
   script.append(" -autoCallFlag true -testClaims true -xexit -soundProgram true -popupExitMessage false");
   script.append(" -saveSettingsOnExit false -debug -nameOfDebugFile xboard.debug >xboard.out 2>&1\n");
