@@ -85,15 +85,15 @@ TEST(GameXboardMatch, EveryGameEndsWithALegalResult) {
   const int game_count = 2;
   const char* control = "-tc 0:30 -inc 0.2";
 #endif
-  // Xvfb picks a free display and writes its number when it is ready. xboard
-  // keeps its settings under HOME: the scratch directory, so that nothing
-  // from or for other runs is read or left.
   // Fairy-Max crashes on about half of the "computer" commands it gets (with
   // no front end at all), which xboard sends it at the start of every game;
   // it goes without that line, which only tunes how it plays.
   e2e::WriteWholeFile(scratch.path() / "opponent.sh",
                       "#!/bin/sh\ngrep --line-buffered -vx computer | exec " + ShellQuote(fairymax) + "\n");
   std::filesystem::permissions(scratch.path() / "opponent.sh", std::filesystem::perms::owner_all);
+  // Xvfb picks a free display and writes its number when it is ready. xboard
+  // keeps its settings under HOME: the scratch directory, so that nothing
+  // from or for other runs is read or left.
   std::string script;
   script.append("cd ").append(ShellQuote(dir)).append(" || exit 90\n");
   script.append(ShellQuote(xvfb)).append(" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt ")
