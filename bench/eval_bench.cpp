@@ -25,8 +25,8 @@ using Clock = std::chrono::steady_clock;
 volatile int sink = 0;
 
 template <typename Prepare>
-double Measure(const std::vector<SearchState*>& trees, const std::vector<int>& sides, double seconds,
-               Prepare prepare) {
+double Measure(const std::vector<SearchState*>& trees, const std::vector<int>& sides,
+               double seconds, Prepare prepare) {
   uint64_t count = 0;
   int total = 0;
   const auto start = Clock::now();
@@ -74,13 +74,15 @@ int main(int argc, char** argv) {
   auto empty_table = [&] {
     for (PawnHashEntry& e : table) ClearPawnHashEntry(e);
   };
-  auto report = [&](const char* title, const std::vector<SearchState*>& set, const std::vector<int>& to_move) {
+  auto report = [&](const char* title, const std::vector<SearchState*>& set,
+                    const std::vector<int>& to_move) {
     const double cold = Measure(set, to_move, seconds, [&](SearchState* t) {
       ClearPawnHashEntry(table[static_cast<uint32_t>(t->position.pawn_hash_key) & 32767]);
       t->pawn_entry.key = 0;
     });
     empty_table();
-    const double warm = Measure(set, to_move, seconds, [](SearchState* t) { t->pawn_entry.key = 0; });
+    const double warm =
+        Measure(set, to_move, seconds, [](SearchState* t) { t->pawn_entry.key = 0; });
     const double cached = Measure(set, to_move, seconds, [](SearchState*) {});
     std::printf("%s (%zu positions)\n", title, set.size());
     std::printf("  cold   (pawn structure evaluated): %10.0f positions/s\n", cold);

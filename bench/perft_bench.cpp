@@ -23,7 +23,8 @@ const BenchCase kCases[] = {
     {"rook_endgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", 6, 11030083},
     {"promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 5, 15833292},
     {"discovered", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 5, 89941194},
-    {"middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 5, 164075551},
+    {"middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 5,
+     164075551},
 };
 
 }  // namespace
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
     total_moves = 0;
     const auto start = std::chrono::steady_clock::now();
     OptionPerft(tree, 1, depth, wtm);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const bool ok = shallow || total_moves == c.expected;
     failures += !ok;
     all_leaves += total_moves;
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
                 ok ? "" : "  WRONG COUNT");
   }
   std::printf("%-14s          leaves %12llu  %7.3f s  %7.2f M leaves/s\n", "total",
-              static_cast<unsigned long long>(all_leaves), all_seconds, all_leaves / all_seconds / 1e6);
+              static_cast<unsigned long long>(all_leaves), all_seconds,
+              all_leaves / all_seconds / 1e6);
   return failures ? 1 : 0;
 }

@@ -40,7 +40,8 @@ const uint64_t magic_bishop[64] = {
     0x00051c0104c00000ULL, 0x0000840108820022ULL, 0x000a461842080004ULL, 0x2400400914880002ULL,
     0x00040040102481b4ULL, 0x2104a14202020060ULL, 0x0004081041020060ULL, 0x00a0840082005100ULL,
     0x0000412210101482ULL, 0x0108504208042210ULL, 0x000020044c040405ULL, 0x4140050206051401ULL,
-    0x0122008051820200ULL, 0x0082800428109100ULL, 0x9104042454440401ULL, 0x141e200c00820848ULL,};
+    0x0122008051820200ULL, 0x0082800428109100ULL, 0x9104042454440401ULL, 0x141e200c00820848ULL,
+};
 
 const uint64_t magic_rook[64] = {
     0x0080001020400080ULL, 0x00c0100040002000ULL, 0x2100110008402002ULL, 0x0880080081041000ULL,
@@ -58,27 +59,18 @@ const uint64_t magic_rook[64] = {
     0x0000800021005100ULL, 0x0070201040008080ULL, 0x0000d04282006a00ULL, 0x0010014400080240ULL,
     0x0001080110050100ULL, 0x0012000810240600ULL, 0x0402000801040200ULL, 0x028100108a004100ULL,
     0x00fffcddfced714aULL, 0x007ffcddfced714aULL, 0x003fffcdffd88096ULL, 0x0010208508100101ULL,
-    0x0a03008800021005ULL, 0x0081000400880241ULL, 0x0000009008024124ULL, 0x0001fffaabfad1a2ULL,};
+    0x0a03008800021005ULL, 0x0081000400880241ULL, 0x0000009008024124ULL, 0x0001fffaabfad1a2ULL,
+};
 
-const int magic_bishop_shift[64] = {
-    58, 59, 59, 59, 59, 59, 59, 58,
-    59, 59, 59, 59, 59, 59, 59, 59,
-    59, 59, 57, 57, 57, 57, 59, 59,
-    59, 59, 57, 55, 55, 57, 59, 59,
-    59, 59, 57, 55, 55, 57, 59, 59,
-    59, 59, 57, 57, 57, 57, 59, 59,
-    59, 59, 59, 59, 59, 59, 59, 59,
-    58, 59, 59, 59, 59, 59, 59, 58};
+const int magic_bishop_shift[64] = {58, 59, 59, 59, 59, 59, 59, 58, 59, 59, 59, 59, 59, 59, 59, 59,
+                                    59, 59, 57, 57, 57, 57, 59, 59, 59, 59, 57, 55, 55, 57, 59, 59,
+                                    59, 59, 57, 55, 55, 57, 59, 59, 59, 59, 57, 57, 57, 57, 59, 59,
+                                    59, 59, 59, 59, 59, 59, 59, 59, 58, 59, 59, 59, 59, 59, 59, 58};
 
-const int magic_rook_shift[64] = {
-    52, 53, 53, 53, 53, 53, 53, 52,
-    53, 54, 54, 54, 54, 54, 54, 53,
-    53, 54, 54, 54, 54, 54, 54, 53,
-    53, 54, 54, 54, 54, 54, 54, 53,
-    53, 54, 54, 54, 54, 54, 54, 53,
-    53, 54, 54, 54, 54, 54, 54, 53,
-    53, 54, 54, 54, 54, 54, 54, 53,
-    53, 54, 54, 53, 53, 53, 53, 53};
+const int magic_rook_shift[64] = {52, 53, 53, 53, 53, 53, 53, 52, 53, 54, 54, 54, 54, 54, 54, 53,
+                                  53, 54, 54, 54, 54, 54, 54, 53, 53, 54, 54, 54, 54, 54, 54, 53,
+                                  53, 54, 54, 54, 54, 54, 54, 53, 53, 54, 54, 54, 54, 54, 54, 53,
+                                  53, 54, 54, 54, 54, 54, 54, 53, 53, 54, 54, 53, 53, 53, 53, 53};
 
 namespace {
 
@@ -117,8 +109,8 @@ Bitboard RelevantOccupancy(int square, const int (&steps)[4][2]) {
   return mask;
 }
 
-void FillSlider(Bitboard* table, Bitboard* indices[64], Bitboard masks[64], const uint64_t magic[64],
-                const int shift[64], const int (&steps)[4][2]) {
+void FillSlider(Bitboard* table, Bitboard* indices[64], Bitboard masks[64],
+                const uint64_t magic[64], const int shift[64], const int (&steps)[4][2]) {
   Bitboard* slice = table;
   for (int square = 0; square < 64; square++) {
     masks[square] = RelevantOccupancy(square, steps);
@@ -165,9 +157,10 @@ int InitializeFindAttacks(int position, int occupancy, int length) {
 }
 
 void InitializeMagic() {
-  FillSlider(magic_bishop_table, magic_bishop_indices, magic_bishop_mask, magic_bishop, magic_bishop_shift,
-             bishop_steps);
-  FillSlider(magic_rook_table, magic_rook_indices, magic_rook_mask, magic_rook, magic_rook_shift, rook_steps);
+  FillSlider(magic_bishop_table, magic_bishop_indices, magic_bishop_mask, magic_bishop,
+             magic_bishop_shift, bishop_steps);
+  FillSlider(magic_rook_table, magic_rook_indices, magic_rook_mask, magic_rook, magic_rook_shift,
+             rook_steps);
 }
 
 void InitializeAttackBoards() {
@@ -179,21 +172,24 @@ void InitializeAttackBoards() {
       if (OnBoard(r - 1, f + df)) pawn_attacks[0][s] |= set_mask[Square(f + df, r - 1)];
     }
     knight_attacks[s] = 0;
-    static const int knight_steps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+    static const int knight_steps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
+                                           {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
     for (const auto& step : knight_steps)
-      if (OnBoard(r + step[0], f + step[1])) knight_attacks[s] |= set_mask[Square(f + step[1], r + step[0])];
+      if (OnBoard(r + step[0], f + step[1]))
+        knight_attacks[s] |= set_mask[Square(f + step[1], r + step[0])];
     king_attacks[s] = 0;
     for (int dr = -1; dr <= 1; dr++)
       for (int df = -1; df <= 1; df++)
-        if ((dr || df) && OnBoard(r + dr, f + df)) king_attacks[s] |= set_mask[Square(f + df, r + dr)];
+        if ((dr || df) && OnBoard(r + dr, f + df))
+          king_attacks[s] |= set_mask[Square(f + df, r + dr)];
   }
 
   struct Ray {
     Bitboard* table;
     int step, dr, df;
   };
-  const Ray rays[8] = {{plus1dir, 1, 0, 1},   {plus7dir, 7, 1, -1},   {plus8dir, 8, 1, 0},
-                       {plus9dir, 9, 1, 1},   {minus1dir, -1, 0, -1}, {minus7dir, -7, -1, 1},
+  const Ray rays[8] = {{plus1dir, 1, 0, 1},    {plus7dir, 7, 1, -1},   {plus8dir, 8, 1, 0},
+                       {plus9dir, 9, 1, 1},    {minus1dir, -1, 0, -1}, {minus7dir, -7, -1, 1},
                        {minus8dir, -8, -1, 0}, {minus9dir, -9, -1, -1}};
   for (const Ray& ray : rays) {
     for (int s = 0; s < 64; s++) {
@@ -254,15 +250,32 @@ int PinnedOnKing(const SearchState* tree, int side, int square) {
 Bitboard InterposeSquares(int direction, int from, int to) {
   const Bitboard* ray;
   switch (direction) {
-    case 1: ray = plus1dir; break;
-    case 7: ray = plus7dir; break;
-    case 8: ray = plus8dir; break;
-    case 9: ray = plus9dir; break;
-    case -1: ray = minus1dir; break;
-    case -7: ray = minus7dir; break;
-    case -8: ray = minus8dir; break;
-    case -9: ray = minus9dir; break;
-    default: return 0;
+    case 1:
+      ray = plus1dir;
+      break;
+    case 7:
+      ray = plus7dir;
+      break;
+    case 8:
+      ray = plus8dir;
+      break;
+    case 9:
+      ray = plus9dir;
+      break;
+    case -1:
+      ray = minus1dir;
+      break;
+    case -7:
+      ray = minus7dir;
+      break;
+    case -8:
+      ray = minus8dir;
+      break;
+    case -9:
+      ray = minus9dir;
+      break;
+    default:
+      return 0;
   }
   return set_mask[from] | (ray[from] ^ ray[to]);
 }

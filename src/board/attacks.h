@@ -37,11 +37,12 @@ extern Bitboard magic_rook_table[102400];
 
 inline Bitboard BishopAttacks(int square, Bitboard occupied) {
   return magic_bishop_indices[square]
-      [((occupied & magic_bishop_mask[square]) * magic_bishop[square]) >> magic_bishop_shift[square]];
+                             [((occupied & magic_bishop_mask[square]) * magic_bishop[square]) >>
+                              magic_bishop_shift[square]];
 }
 inline Bitboard RookAttacks(int square, Bitboard occupied) {
-  return magic_rook_indices[square]
-      [((occupied & magic_rook_mask[square]) * magic_rook[square]) >> magic_rook_shift[square]];
+  return magic_rook_indices[square][((occupied & magic_rook_mask[square]) * magic_rook[square]) >>
+                                    magic_rook_shift[square]];
 }
 inline Bitboard QueenAttacks(int square, Bitboard occupied) {
   return BishopAttacks(square, occupied) | RookAttacks(square, occupied);
@@ -54,7 +55,8 @@ inline Bitboard AttacksTo(const SearchState* tree, int square) {
   return (pawn_attacks[0][square] & Pawns(p, white)) | (pawn_attacks[1][square] & Pawns(p, black)) |
          (knight_attacks[square] & (Knights(p, white) | Knights(p, black))) |
          (king_attacks[square] & (Kings(p, white) | Kings(p, black))) |
-         (BishopAttacks(square, all) & p.bishops_queens) | (RookAttacks(square, all) & p.rooks_queens);
+         (BishopAttacks(square, all) & p.bishops_queens) |
+         (RookAttacks(square, all) & p.rooks_queens);
 }
 
 // 1 when `side` attacks `square`. Pawns and knights first: they are cheap and

@@ -2,10 +2,9 @@
 // update the Position incrementally (XOR of a two-bit mask per board, table
 // lookups for keys and values) and UnmakeMove restores the keys from the
 // per-ply saves instead of recomputing them.
-#include "board/board.h"
-
 #include <bit>
 
+#include "board/board.h"
 #include "board/make_move_inline.h"
 #include "board/masks.h"
 #include "board/material.h"
@@ -20,13 +19,17 @@ const int rook_G[2] = {62, 6};
 const int rook_H[2] = {63, 7};
 
 void MakeMove(SearchState* tree, int ply, Move move, int wtm) {
-  if (wtm) make_move_detail::Make<white>(tree, ply, move);
-  else make_move_detail::Make<black>(tree, ply, move);
+  if (wtm)
+    make_move_detail::Make<white>(tree, ply, move);
+  else
+    make_move_detail::Make<black>(tree, ply, move);
 }
 
 void UnmakeMove(SearchState* tree, int ply, Move move, int wtm) {
-  if (wtm) make_move_detail::Unmake<white>(tree, ply, move);
-  else make_move_detail::Unmake<black>(tree, ply, move);
+  if (wtm)
+    make_move_detail::Unmake<white>(tree, ply, move);
+  else
+    make_move_detail::Unmake<black>(tree, ply, move);
 }
 
 void MakeMoveRoot(SearchState* tree, Move move, int wtm) {

@@ -24,10 +24,11 @@ inline constexpr int8_t kUnits[8] = {0, 0, 3, 3, 5, 9, 0, 0};
 // Byte offset in Position of each type's Black count (White's follows it), and
 // the step by which it changes; none and king point harmlessly at the pawn
 // count with a step of 0.
-inline constexpr size_t kCountOffset[8] = {offsetof(Position, total_pawns),   offsetof(Position, total_pawns),
-                                offsetof(Position, total_knights), offsetof(Position, total_bishops),
-                                offsetof(Position, total_rooks),   offsetof(Position, total_queens),
-                                offsetof(Position, total_pawns),   offsetof(Position, total_pawns)};
+inline constexpr size_t kCountOffset[8] = {
+    offsetof(Position, total_pawns),   offsetof(Position, total_pawns),
+    offsetof(Position, total_knights), offsetof(Position, total_bishops),
+    offsetof(Position, total_rooks),   offsetof(Position, total_queens),
+    offsetof(Position, total_pawns),   offsetof(Position, total_pawns)};
 inline constexpr int8_t kCountStep[8] = {0, 1, 1, 1, 1, 1, 0, 0};
 
 inline int8_t& CountOf(Position& p, int type, int side) {
@@ -108,7 +109,8 @@ inline void Make(SearchState* tree, int ply, Move move) {
       p.bishops_queens ^= set_mask[to] & kInBishopsQueens[captured];
       p.rooks_queens ^= set_mask[to] & kInRooksQueens[captured];
       p.total_pieces[enemy] = static_cast<int8_t>(p.total_pieces[enemy] - kUnits[captured]);
-      CountOf(p, captured, enemy) = static_cast<int8_t>(CountOf(p, captured, enemy) - kCountStep[captured]);
+      CountOf(p, captured, enemy) =
+          static_cast<int8_t>(CountOf(p, captured, enemy) - kCountStep[captured]);
       pawn_hash ^= captured == pawn ? randoms[enemy][pawn][to] : 0;
       if (captured == rook) RookLeavesHome(s, enemy, to, hash);
     }
@@ -224,7 +226,8 @@ inline void Unmake(SearchState* tree, int ply, Move move) {
       p.bishops_queens ^= set_mask[to] & kInBishopsQueens[captured];
       p.rooks_queens ^= set_mask[to] & kInRooksQueens[captured];
       p.total_pieces[enemy] = static_cast<int8_t>(p.total_pieces[enemy] + kUnits[captured]);
-      CountOf(p, captured, enemy) = static_cast<int8_t>(CountOf(p, captured, enemy) + kCountStep[captured]);
+      CountOf(p, captured, enemy) =
+          static_cast<int8_t>(CountOf(p, captured, enemy) + kCountStep[captured]);
     }
   }
 }

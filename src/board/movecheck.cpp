@@ -2,9 +2,8 @@
 // the search applies to moves not generated here (hash move, killers): it only
 // asks whether the board still allows the move. VerifyMove is the full
 // legality test for moves from outside the search: it generates and compares.
-#include "board/board.h"
-
 #include "board/attacks.h"
+#include "board/board.h"
 
 namespace {
 
@@ -36,8 +35,8 @@ int ValidMove(SearchState* tree, int ply, int wtm, Move move) {
       if (step == 8) return p.board[to] == 0 ? 1 : 0;
       if (step == 16) return p.board[to] == 0 && p.board[(to + epdir[wtm]) & 63] == 0 ? 1 : 0;
       if (captured == 0) return 0;
-      if (to + epdir[wtm] >= 0 && to + epdir[wtm] < 64 && p.board[to] == 0 && p.board[to + epdir[wtm]] == (wtm ? -pawn : pawn) &&
-          to == tree->status[ply].enpassant)
+      if (to + epdir[wtm] >= 0 && to + epdir[wtm] < 64 && p.board[to] == 0 &&
+          p.board[to + epdir[wtm]] == (wtm ? -pawn : pawn) && to == tree->status[ply].enpassant)
         return 1;
       break;
     }

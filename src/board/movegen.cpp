@@ -2,18 +2,18 @@
 // new end; the order of the list is behaviour (every search that does not sort
 // sees it): White's men and target squares are taken highest square first,
 // Black's lowest first. One template per side keeps both orders in one body.
-#include "board/board.h"
-
 #include <bit>
 
 #include "board/attacks.h"
+#include "board/board.h"
 #include "board/masks.h"
 
 const int pawnadv1[2] = {8, -8};
 const int pawnadv2[2] = {16, -16};
 const int capleft[2] = {9, -7};
 const int capright[2] = {7, -9};
-const Bitboard OO[2] = {(Bitboard{1} << 61) | (Bitboard{1} << 62), (Bitboard{1} << 5) | (Bitboard{1} << 6)};
+const Bitboard OO[2] = {(Bitboard{1} << 61) | (Bitboard{1} << 62),
+                        (Bitboard{1} << 5) | (Bitboard{1} << 6)};
 const Bitboard OOO[2] = {(Bitboard{1} << 57) | (Bitboard{1} << 58) | (Bitboard{1} << 59),
                          (Bitboard{1} << 1) | (Bitboard{1} << 2) | (Bitboard{1} << 3)};
 const int OOsqs[2][3] = {{60, 61, 62}, {4, 5, 6}};
@@ -27,14 +27,18 @@ namespace {
 // Next square of a non-empty set in the side's scan order.
 template <int side>
 inline int First(Bitboard b) {
-  if constexpr (side == white) return 63 - std::countl_zero(b);
-  else return std::countr_zero(b);
+  if constexpr (side == white)
+    return 63 - std::countl_zero(b);
+  else
+    return std::countr_zero(b);
 }
 
 template <int side>
 inline void Drop(Bitboard& b, int square) {
-  if constexpr (side == white) b ^= Bitboard{1} << square;
-  else b &= b - 1;
+  if constexpr (side == white)
+    b ^= Bitboard{1} << square;
+  else
+    b &= b - 1;
 }
 
 inline int TypeOn(const Position& p, int square) {
@@ -52,11 +56,16 @@ inline Move* PieceMoves(const Position& p, Bitboard targets, Move* list) {
     const int from = First<side>(men);
     Drop<side>(men, from);
     Bitboard to_set;
-    if constexpr (piece == knight) to_set = knight_attacks[from];
-    else if constexpr (piece == bishop) to_set = BishopAttacks(from, all);
-    else if constexpr (piece == rook) to_set = RookAttacks(from, all);
-    else if constexpr (piece == queen) to_set = QueenAttacks(from, all);
-    else to_set = king_attacks[from];
+    if constexpr (piece == knight)
+      to_set = knight_attacks[from];
+    else if constexpr (piece == bishop)
+      to_set = BishopAttacks(from, all);
+    else if constexpr (piece == rook)
+      to_set = RookAttacks(from, all);
+    else if constexpr (piece == queen)
+      to_set = QueenAttacks(from, all);
+    else
+      to_set = king_attacks[from];
     to_set &= targets;
     const int base = Word(from, 0, piece);
     while (to_set) {
@@ -72,14 +81,18 @@ inline Move* PieceMoves(const Position& p, Bitboard targets, Move* list) {
 // h-file, edge files excluded.
 template <int side, bool left>
 inline Bitboard PawnCaptureTargets(Bitboard pawns) {
-  if constexpr (side == white) return left ? (pawns & mask_left_edge) << 7 : (pawns & mask_right_edge) << 9;
-  else return left ? (pawns & mask_left_edge) >> 9 : (pawns & mask_right_edge) >> 7;
+  if constexpr (side == white)
+    return left ? (pawns & mask_left_edge) << 7 : (pawns & mask_right_edge) << 9;
+  else
+    return left ? (pawns & mask_left_edge) >> 9 : (pawns & mask_right_edge) >> 7;
 }
 
 template <int side>
 inline Bitboard PushTargets(Bitboard pawns) {
-  if constexpr (side == white) return pawns << 8;
-  else return pawns >> 8;
+  if constexpr (side == white)
+    return pawns << 8;
+  else
+    return pawns >> 8;
 }
 
 template <int side>
@@ -98,7 +111,8 @@ Move* Captures(SearchState* tree, int ply, Move* list) {
   constexpr int last_rank = side == white ? 7 : 0;
   constexpr int seventh = side == white ? 6 : 1;
   // Queen promotions by a push: lowest square first for both sides.
-  for (Bitboard to_set = PushTargets<side>(pawns & rank_mask[seventh]) & empty; to_set; to_set &= to_set - 1) {
+  for (Bitboard to_set = PushTargets<side>(pawns & rank_mask[seventh]) & empty; to_set;
+       to_set &= to_set - 1) {
     const int to = std::countr_zero(to_set);
     *list++ = Word(to + pawnadv1[side], to, pawn) | (queen << 18);
   }
@@ -106,7 +120,8 @@ Move* Captures(SearchState* tree, int ply, Move* list) {
   Bitboard capture_targets = targets;
   if (tree->status[ply].enpassant) capture_targets |= set_mask[tree->status[ply].enpassant];
   for (int pass = 0; pass < 2; pass++) {
-    Bitboard to_set = (pass == 0 ? PawnCaptureTargets<side, true>(pawns) : PawnCaptureTargets<side, false>(pawns)) &
+    Bitboard to_set = (pass == 0 ? PawnCaptureTargets<side, true>(pawns)
+                                 : PawnCaptureTargets<side, false>(pawns)) &
                       capture_targets;
     const int offset = pass == 0 ? capleft[side] : capright[side];
     while (to_set) {
@@ -168,7 +183,8 @@ Move* NonCaptures(SearchState* tree, int ply, Move* list) {
 
   const Bitboard promotion_targets = Occupied(p, enemy) & rank_mask[last_rank];
   for (int pass = 0; pass < 2; pass++) {
-    Bitboard to_set = (pass == 0 ? PawnCaptureTargets<side, true>(pawns) : PawnCaptureTargets<side, false>(pawns)) &
+    Bitboard to_set = (pass == 0 ? PawnCaptureTargets<side, true>(pawns)
+                                 : PawnCaptureTargets<side, false>(pawns)) &
                       promotion_targets;
     const int offset = pass == 0 ? capleft[side] : capright[side];
     while (to_set) {
@@ -193,10 +209,14 @@ inline Move* UnpinnedMoves(SearchState* tree, Bitboard targets, Move* list) {
     const int from = First<side>(men);
     Drop<side>(men, from);
     Bitboard to_set;
-    if constexpr (piece == knight) to_set = knight_attacks[from];
-    else if constexpr (piece == bishop) to_set = BishopAttacks(from, all);
-    else if constexpr (piece == rook) to_set = RookAttacks(from, all);
-    else to_set = QueenAttacks(from, all);
+    if constexpr (piece == knight)
+      to_set = knight_attacks[from];
+    else if constexpr (piece == bishop)
+      to_set = BishopAttacks(from, all);
+    else if constexpr (piece == rook)
+      to_set = RookAttacks(from, all);
+    else
+      to_set = QueenAttacks(from, all);
     to_set &= targets;
     if (!to_set || PinnedOnKing(tree, side, from)) continue;
     while (to_set) {
@@ -272,8 +292,10 @@ Move* Evasions(SearchState* tree, int ply, Move* list) {
     Drop<side>(to_set, to);
     const int from = to + pawnadv1[side];
     if (PinnedOnKing(tree, side, from)) continue;
-    if (Rank(to) == last_rank) list = AllPromotions<side>(Word(from, to, pawn), list);
-    else *list++ = Word(from, to, pawn);
+    if (Rank(to) == last_rank)
+      list = AllPromotions<side>(Word(from, to, pawn), list);
+    else
+      *list++ = Word(from, to, pawn);
   }
 
   Bitboard capture_targets = targets & Occupied(p, enemy);
@@ -282,7 +304,8 @@ Move* Evasions(SearchState* tree, int ply, Move* list) {
   if (ep && ((set_mask[ep] & targets) || checker == ep + epsq[side]))
     capture_targets |= set_mask[ep];
   for (int pass = 0; pass < 2; pass++) {
-    Bitboard to_set = (pass == 0 ? PawnCaptureTargets<side, true>(pawns) : PawnCaptureTargets<side, false>(pawns)) &
+    Bitboard to_set = (pass == 0 ? PawnCaptureTargets<side, true>(pawns)
+                                 : PawnCaptureTargets<side, false>(pawns)) &
                       capture_targets;
     const int offset = pass == 0 ? capleft[side] : capright[side];
     while (to_set) {
@@ -292,8 +315,10 @@ Move* Evasions(SearchState* tree, int ply, Move* list) {
       if (PinnedOnKing(tree, side, from)) continue;
       const int captured = p.board[to] ? TypeOn(p, to) : pawn;
       const Move m = Word(from, to, pawn) | (captured << 15);
-      if (Rank(to) == last_rank) list = AllPromotions<side>(m, list);
-      else *list++ = m;
+      if (Rank(to) == last_rank)
+        list = AllPromotions<side>(m, list);
+      else
+        *list++ = m;
     }
   }
   return list;

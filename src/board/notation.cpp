@@ -67,7 +67,8 @@ bool CastlingText(const char* text, bool allow_check, MoveFields& f, int wtm) {
 // Keeps the candidates that agree with every given field and, unless they
 // come from the ponder list (legal already), are legal; returns the one left,
 // or 0 after the message for none or several.
-Move Match(SearchState* tree, const char* shown, const MoveFields& f, int wtm, int silent, int ponder_list) {
+Move Match(SearchState* tree, const char* shown, const MoveFields& f, int wtm, int silent,
+           int ponder_list) {
   Move moves[kMaxCandidates];
   Move* end = moves;
   if (!f.no_match) {
@@ -104,8 +105,10 @@ Move Match(SearchState* tree, const char* shown, const MoveFields& f, int wtm, i
   }
   if (found == 1) return result;
   if (!silent) {
-    if (found > 1) Print(kPrintAll, "Illegal move (ambiguous): %s\n", shown);
-    else Print(kPrintAll, "Illegal move: %s\n", shown);
+    if (found > 1)
+      Print(kPrintAll, "Illegal move (ambiguous): %s\n", shown);
+    else
+      Print(kPrintAll, "Illegal move: %s\n", shown);
   }
   return 0;
 }
@@ -148,8 +151,10 @@ Move InputMove(SearchState* tree, char* text, int ply, int wtm, int silent, int 
     }
     if (char* c = std::strchr(s, '=')) {
       const int type = LetterType(kPromotionLetters, c[1]);
-      if (type < 0) f.no_match = true;
-      else f.promote = type;
+      if (type < 0)
+        f.no_match = true;
+      else
+        f.promote = type;
       *c = 0;
     } else if (std::size_t n = std::strlen(s); n && LetterType(kPromotionLetters, s[n - 1]) >= 0) {
       f.promote = LetterType(kPromotionLetters, s[n - 1]);
@@ -180,8 +185,10 @@ Move InputMove(SearchState* tree, char* text, int ply, int wtm, int silent, int 
       if (IsFile(s[0])) {
         f.from_file = s[0] - 'a';
         if (n == 2) {
-          if (IsRank(s[1])) f.from_rank = s[1] - '1';
-          else f.no_match = true;
+          if (IsRank(s[1]))
+            f.from_rank = s[1] - '1';
+          else
+            f.no_match = true;
         }
       } else if (IsRank(s[0])) {
         f.from_rank = s[0] - '1';
@@ -211,8 +218,10 @@ Move InputMoveICS(SearchState* tree, char* text, int ply, int wtm, int silent, i
       const char c = text[4];
       if (c != 0 && c != ' ' && c != '+' && c != '#') {
         const int type = LetterType(kPromotionLetters, c == '=' ? text[5] : c);
-        if (type < 0) f.no_match = true;
-        else f.promote = type;
+        if (type < 0)
+          f.no_match = true;
+        else
+          f.promote = type;
       }
     } else {
       f.no_match = true;

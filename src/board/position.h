@@ -15,9 +15,7 @@ using Move = int;
 
 enum Side : int { black = 0, white = 1 };
 
-enum PieceType : int {
-  empty = 0, pawn = 1, knight = 2, bishop = 3, rook = 4, queen = 5, king = 6
-};
+enum PieceType : int { empty = 0, pawn = 1, knight = 2, bishop = 3, rook = 4, queen = 5, king = 6 };
 
 // Index of the boards inside SideBitboards: `occupied` first, then one per
 // piece type, so a piece type indexes its own board directly.
@@ -46,9 +44,9 @@ struct Position {
 };
 
 struct PlyStatus {
-  uint8_t enpassant;  // square passed over by a double push, 0 when none
-  int8_t castle[2];   // bit 0 king side, bit 1 queen side; -p castled at ply p
-  uint8_t reversible; // plies since the last capture or pawn move
+  uint8_t enpassant;   // square passed over by a double push, 0 when none
+  int8_t castle[2];    // bit 0 king side, bit 1 queen side; -p castled at ply p
+  uint8_t reversible;  // plies since the last capture or pawn move
 };
 static_assert(sizeof(PlyStatus) == 4);
 
@@ -69,12 +67,22 @@ constexpr Move MakeMoveWord(int from, int to, int piece, int captured = 0, int p
 }
 
 // Board access by side and type (type 0 is the side's `occupied` board).
-inline Bitboard& Boards(Position& p, int side, int type) { return p.SideBitboards[side].boards[type]; }
-inline Bitboard Boards(const Position& p, int side, int type) { return p.SideBitboards[side].boards[type]; }
-inline Bitboard Occupied(const Position& p, int side) { return p.SideBitboards[side].boards[occupied]; }
+inline Bitboard& Boards(Position& p, int side, int type) {
+  return p.SideBitboards[side].boards[type];
+}
+inline Bitboard Boards(const Position& p, int side, int type) {
+  return p.SideBitboards[side].boards[type];
+}
+inline Bitboard Occupied(const Position& p, int side) {
+  return p.SideBitboards[side].boards[occupied];
+}
 inline Bitboard Pawns(const Position& p, int side) { return p.SideBitboards[side].boards[pawn]; }
-inline Bitboard Knights(const Position& p, int side) { return p.SideBitboards[side].boards[knight]; }
-inline Bitboard Bishops(const Position& p, int side) { return p.SideBitboards[side].boards[bishop]; }
+inline Bitboard Knights(const Position& p, int side) {
+  return p.SideBitboards[side].boards[knight];
+}
+inline Bitboard Bishops(const Position& p, int side) {
+  return p.SideBitboards[side].boards[bishop];
+}
 inline Bitboard Rooks(const Position& p, int side) { return p.SideBitboards[side].boards[rook]; }
 inline Bitboard Queens(const Position& p, int side) { return p.SideBitboards[side].boards[queen]; }
 inline Bitboard Kings(const Position& p, int side) { return p.SideBitboards[side].boards[king]; }

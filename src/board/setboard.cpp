@@ -146,10 +146,14 @@ int SetBoard(PlyStatus* status, int nargs, const char* const* args, int special)
   if (nargs >= 3 && word(2)[0] && std::strcmp(word(2), "-") != 0) {
     const char* text = word(2);
     for (const char* c = text; *c; c++) {
-      if (*c == 'K') castle[white] |= 1;
-      else if (*c == 'Q') castle[white] |= 2;
-      else if (*c == 'k') castle[black] |= 1;
-      else if (*c == 'q') castle[black] |= 2;
+      if (*c == 'K')
+        castle[white] |= 1;
+      else if (*c == 'Q')
+        castle[white] |= 2;
+      else if (*c == 'k')
+        castle[black] |= 1;
+      else if (*c == 'q')
+        castle[black] |= 2;
       else if (text[0] != '-') {
         StdoutLine("castling status is bad.");
         bad = true;
@@ -186,7 +190,8 @@ int SetBoard(PlyStatus* status, int nargs, const char* const* args, int special)
 
   // Every castling right needs its rook at home.
   if (((castle[white] & 2) && p.board[0] != rook) || ((castle[white] & 1) && p.board[7] != rook) ||
-      ((castle[black] & 2) && p.board[56] != -rook) || ((castle[black] & 1) && p.board[63] != -rook)) {
+      ((castle[black] & 2) && p.board[56] != -rook) ||
+      ((castle[black] & 1) && p.board[63] != -rook)) {
     StdoutLine("ERROR-- castling status does not match board position");
     bad = true;
   }
@@ -207,7 +212,8 @@ int SetBoard(PlyStatus* status, int nargs, const char* const* args, int special)
     const int beside_right = side == white ? ep - 7 : ep + 9;
     const int origin = side == white ? ep + 8 : ep - 8;
     const bool right_rank = side == white ? Rank(ep) == 5 : Rank(ep) == 2;
-    const bool can_take = (file > 0 && p.board[beside_left] == own) || (file < 7 && p.board[beside_right] == own);
+    const bool can_take =
+        (file > 0 && p.board[beside_left] == own) || (file < 7 && p.board[beside_right] == own);
     if (right_rank && can_take && p.board[ep] == 0 && p.board[origin] == 0)
       status->enpassant = static_cast<uint8_t>(ep);
   }
@@ -350,7 +356,8 @@ void Display2BitBoards(Bitboard a, Bitboard b) {
 
 void DisplayBitBoard(Bitboard a) {
   for (int rank = 7; rank >= 0; rank--) {
-    for (int file = 0; file < 8; file++) std::fputs((a >> Square(file, rank)) & 1 ? "X " : "- ", stdout);
+    for (int file = 0; file < 8; file++)
+      std::fputs((a >> Square(file, rank)) & 1 ? "X " : "- ", stdout);
     std::fputs("\n", stdout);
   }
   std::fflush(stdout);

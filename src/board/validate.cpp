@@ -16,8 +16,8 @@
 namespace {
 
 void PrintMoveLine(Move move) {
-  Print(kPrintAll, "%s  piece=%d, from=%d, to=%d, captured=%d, promote=%d\n", "move=", Piece(move), From(move),
-        To(move), Captured(move), Promote(move));
+  Print(kPrintAll, "%s  piece=%d, from=%d, to=%d, captured=%d, promote=%d\n", "move=", Piece(move),
+        From(move), To(move), Captured(move), Promote(move));
 }
 
 }  // namespace
@@ -31,18 +31,21 @@ void ValidatePosition(SearchState* tree, int ply, Move move, const char* caller)
     Bitboard all = 0;
     for (int type = pawn; type <= king; type++) all |= Boards(p, side, type);
     if (all != Occupied(p, side)) {
-      Print(128, side == white ? "ERROR white occupied squares is bad!\n" : "ERROR black occupied squares is bad!\n");
+      Print(128, side == white ? "ERROR white occupied squares is bad!\n"
+                               : "ERROR black occupied squares is bad!\n");
       Display2BitBoards(all, Occupied(p, side));
       error = 1;
     }
   }
-  const Bitboard bishops_queens = Bishops(p, white) | Queens(p, white) | Bishops(p, black) | Queens(p, black);
+  const Bitboard bishops_queens =
+      Bishops(p, white) | Queens(p, white) | Bishops(p, black) | Queens(p, black);
   if (bishops_queens != p.bishops_queens) {
     Print(128, "ERROR bishops_queens is bad!\n");
     Display2BitBoards(bishops_queens, p.bishops_queens);
     error = 1;
   }
-  const Bitboard rooks_queens = Rooks(p, white) | Queens(p, white) | Rooks(p, black) | Queens(p, black);
+  const Bitboard rooks_queens =
+      Rooks(p, white) | Queens(p, white) | Rooks(p, black) | Queens(p, black);
   if (rooks_queens != p.rooks_queens) {
     Print(128, "ERROR rooks_queens is bad!\n");
     Display2BitBoards(rooks_queens, p.rooks_queens);
@@ -67,13 +70,16 @@ void ValidatePosition(SearchState* tree, int ply, Move move, const char* caller)
     for (int type = pawn; type <= king; type++) count[side][type] = PopCnt(Boards(p, side, type));
   const int values[6] = {0, pawn_value, knight_value, bishop_value, rook_value, queen_value};
   int material = 0;
-  for (int type = pawn; type <= queen; type++) material += (count[white][type] - count[black][type]) * values[type];
+  for (int type = pawn; type <= queen; type++)
+    material += (count[white][type] - count[black][type]) * values[type];
   if (material != p.material_evaluation) {
-    Print(128, "ERROR  material_evaluation is wrong, good=%d, bad=%d\n", material, p.material_evaluation);
+    Print(128, "ERROR  material_evaluation is wrong, good=%d, bad=%d\n", material,
+          p.material_evaluation);
     error = 1;
   }
   auto pieces_of = [&](int side) {
-    return 3 * count[side][knight] + 3 * count[side][bishop] + 5 * count[side][rook] + 9 * count[side][queen];
+    return 3 * count[side][knight] + 3 * count[side][bishop] + 5 * count[side][rook] +
+           9 * count[side][queen];
   };
   struct CountCheck {
     const char* format;
@@ -82,14 +88,22 @@ void ValidatePosition(SearchState* tree, int ply, Move move, const char* caller)
   };
   const CountCheck counts[] = {
       {"ERROR  white_pieces is wrong, good=%d, bad=%d\n", pieces_of(white), p.total_pieces[white]},
-      {"ERROR  TotalKnights(white) is wrong, good=%d, bad=%d\n", count[white][knight], p.total_knights[white]},
-      {"ERROR  TotalKnights(black) is wrong, good=%d, bad=%d\n", count[black][knight], p.total_knights[black]},
-      {"ERROR  TotalBishops(white) is wrong, good=%d, bad=%d\n", count[white][bishop], p.total_bishops[white]},
-      {"ERROR  TotalBishops(black) is wrong, good=%d, bad=%d\n", count[black][bishop], p.total_bishops[black]},
-      {"ERROR  TotalRooks(white) is wrong, good=%d, bad=%d\n", count[white][rook], p.total_rooks[white]},
-      {"ERROR  TotalRooks(black) is wrong, good=%d, bad=%d\n", count[black][rook], p.total_rooks[black]},
-      {"ERROR  TotalQueens(white) is wrong, good=%d, bad=%d\n", count[white][queen], p.total_queens[white]},
-      {"ERROR  TotalQueens(black) is wrong, good=%d, bad=%d\n", count[black][queen], p.total_queens[black]},
+      {"ERROR  TotalKnights(white) is wrong, good=%d, bad=%d\n", count[white][knight],
+       p.total_knights[white]},
+      {"ERROR  TotalKnights(black) is wrong, good=%d, bad=%d\n", count[black][knight],
+       p.total_knights[black]},
+      {"ERROR  TotalBishops(white) is wrong, good=%d, bad=%d\n", count[white][bishop],
+       p.total_bishops[white]},
+      {"ERROR  TotalBishops(black) is wrong, good=%d, bad=%d\n", count[black][bishop],
+       p.total_bishops[black]},
+      {"ERROR  TotalRooks(white) is wrong, good=%d, bad=%d\n", count[white][rook],
+       p.total_rooks[white]},
+      {"ERROR  TotalRooks(black) is wrong, good=%d, bad=%d\n", count[black][rook],
+       p.total_rooks[black]},
+      {"ERROR  TotalQueens(white) is wrong, good=%d, bad=%d\n", count[white][queen],
+       p.total_queens[white]},
+      {"ERROR  TotalQueens(black) is wrong, good=%d, bad=%d\n", count[black][queen],
+       p.total_queens[black]},
       {"ERROR  white_pawns is wrong, good=%d, bad=%d\n", count[white][pawn], p.total_pawns[white]},
       {"ERROR  black_pieces is wrong, good=%d, bad=%d\n", pieces_of(black), p.total_pieces[black]},
       {"ERROR  black_pawns is wrong, good=%d, bad=%d\n", count[black][pawn], p.total_pawns[black]},
@@ -111,7 +125,9 @@ void ValidatePosition(SearchState* tree, int ply, Move move, const char* caller)
           error = 1;
         }
         if (type == king && p.king_square[side] != square) {
-          Print(128, side == white ? "ERROR!  white_king is %d, should be %d\n" : "ERROR!  black_king is %d, should be %d\n",
+          Print(128,
+                side == white ? "ERROR!  white_king is %d, should be %d\n"
+                              : "ERROR!  black_king is %d, should be %d\n",
                 p.king_square[side], square);
           error = 1;
         }
@@ -119,8 +135,9 @@ void ValidatePosition(SearchState* tree, int ply, Move move, const char* caller)
     }
 
   // The board array against the piece boards.
-  static const char* const names[13] = {"b_king", "b_queen", "b_rook", "b_bishop", "b_knight", "b_pawn", "",
-                                        "w_pawn", "w_knight", "w_bishop", "w_rook", "w_queen", "w_king"};
+  static const char* const names[13] = {"b_king", "b_queen", "b_rook", "b_bishop", "b_knight",
+                                        "b_pawn", "",        "w_pawn", "w_knight", "w_bishop",
+                                        "w_rook", "w_queen", "w_king"};
   for (int square = 0; square < 64; square++) {
     const int code = p.board[square];
     if (code < -king || code > king) {
@@ -138,12 +155,14 @@ void ValidatePosition(SearchState* tree, int ply, Move move, const char* caller)
   }
   const Bitboard all_men = Occupied(p, white) | Occupied(p, black);
   for (int square = 0; square < 64; square++)
-    if (!(all_men & set_mask[square]) && p.board[square] && p.board[square] >= -king && p.board[square] <= king) {
+    if (!(all_men & set_mask[square]) && p.board[square] && p.board[square] >= -king &&
+        p.board[square] <= king) {
       Print(128, "ERROR!  board[%d]=%d, should be 0\n", square, p.board[square]);
       error = 1;
     }
   if (PopCnt(all_men) != p.total_all_pieces) {
-    Print(128, "ERROR!  TotalAllPieces is wrong, correct=%d  bad=%d\n", PopCnt(all_men), p.total_all_pieces);
+    Print(128, "ERROR!  TotalAllPieces is wrong, correct=%d  bad=%d\n", PopCnt(all_men),
+          p.total_all_pieces);
     error = 1;
   }
 

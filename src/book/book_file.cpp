@@ -16,7 +16,8 @@ int ReadVersionStamp(std::FILE* file, int32_t* stamp) {
   if (std::fseek(file, -4, SEEK_END) != 0) return 0;
   if (std::fread(bytes, 1, 4, file) != 4) return 0;
   const uint32_t value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+                         static_cast<uint32_t>(bytes[2]) << 16 |
+                         static_cast<uint32_t>(bytes[3]) << 24;
   *stamp = static_cast<int32_t>(value);
   return 1;
 }

@@ -96,6 +96,6 @@ void DisplayChessBoard(std::FILE* stream, const Position& position) {
 }
 
 void DisplayChessMove(const char* title, Move move) {
-  Print(kPrintAll, "%s  piece=%d, from=%d, to=%d, captured=%d, promote=%d\n", title, Piece(move), From(move),
-        To(move), Captured(move), Promote(move));
+  Print(kPrintAll, "%s  piece=%d, from=%d, to=%d, captured=%d, promote=%d\n", title, Piece(move),
+        From(move), To(move), Captured(move), Promote(move));
 }

@@ -52,12 +52,14 @@ namespace {
 
 // The per-game settings as the user fixed them before the first game.
 struct PerGameSettings {
-  int kibitz, channel, resign, resign_count, draw_count, learning, accept_draws, book_selection_width;
+  int kibitz, channel, resign, resign_count, draw_count, learning, accept_draws,
+      book_selection_width;
 };
 PerGameSettings saved = {0, 0, 9, 5, 5, 7, 1, 5};
 
 PerGameSettings Current() {
-  return {kibitz, channel, resign, resign_count, draw_count, learning, accept_draws, book_selection_width};
+  return {kibitz,     channel,  resign,       resign_count,
+          draw_count, learning, accept_draws, book_selection_width};
 }
 
 void Restore(const PerGameSettings& s) {

@@ -20,14 +20,14 @@
 #include "search/records.h"
 
 // Resignation and draw-offer settings and counters.
-extern int resign;          // threshold in pawns; 0 never resigns (9)
-extern int resign_count;    // consecutive qualifying searches needed (5)
+extern int resign;        // threshold in pawns; 0 never resigns (9)
+extern int resign_count;  // consecutive qualifying searches needed (5)
 extern int resign_counter;
-extern int draw_count;      // consecutive drawish searches before an offer (5)
+extern int draw_count;  // consecutive drawish searches before an offer (5)
 extern int draw_counter;
-extern int offer_draws;     // 0 never offers (1)
-extern int draw_offered;    // the engine offered a draw with its last move
-extern int call_flag;       // claim a win when the opponent's clock runs out (front end)
+extern int offer_draws;   // 0 never offers (1)
+extern int draw_offered;  // the engine offered a draw with its last move
+extern int call_flag;     // claim a win when the opponent's clock runs out (front end)
 
 // Book settings that are put back per game (owned by the book code).
 extern int learning;              // 1 book learning, 2 result learning (7)

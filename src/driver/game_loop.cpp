@@ -5,6 +5,8 @@
 // to ponder.
 //
 // The learning of the book from the game joins where the hook below says.
+#include "driver/game_loop.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,12 +15,11 @@
 #include "board/notation.h"
 #include "board/setboard.h"
 #include "driver/format.h"
-#include "driver/game_loop.h"
+#include "driver/game_end.h"
 #include "driver/globals.h"
 #include "driver/init.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
-#include "driver/game_end.h"
 #include "driver/option.h"
 #include "driver/output.h"
 #include "driver/print.h"
@@ -76,8 +77,9 @@ int PlayOpponentMove(SearchState* tree, Move move, int value) {
   ClaimDrawAfterOpponentMove(tree, &value);
   wtm = !wtm;
   if (wtm) shared->move_number++;
-  time_used_opponent = static_cast<unsigned>(
-      ClockDiff(static_cast<uint32_t>(shared->opponent_end_time), static_cast<uint32_t>(shared->opponent_start_time)));
+  time_used_opponent =
+      static_cast<unsigned>(ClockDiff(static_cast<uint32_t>(shared->opponent_end_time),
+                                      static_cast<uint32_t>(shared->opponent_start_time)));
   if (!force) Print(1, "              time used: %s\n", DisplayTime(time_used_opponent));
   const int charged = static_cast<int>(time_used_opponent) < shared->clock_left_opponent
                           ? static_cast<int>(time_used_opponent)
@@ -112,9 +114,11 @@ void ShowMove(const char* san) {
 // next time control when this one is reached.
 void ChargeEngineClock() {
   SharedState& s = *shared;
-  time_used = static_cast<unsigned>(ClockDiff(static_cast<uint32_t>(s.end_time), static_cast<uint32_t>(s.start_time)));
+  time_used = static_cast<unsigned>(
+      ClockDiff(static_cast<uint32_t>(s.end_time), static_cast<uint32_t>(s.start_time)));
   Print(1, "              time used: %s\n", DisplayTime(time_used));
-  const int charged = static_cast<int>(time_used) < s.clock_left ? static_cast<int>(time_used) : s.clock_left;
+  const int charged =
+      static_cast<int>(time_used) < s.clock_left ? static_cast<int>(time_used) : s.clock_left;
   s.clock_left -= charged;
   // A control of no moves ("time sd 30" reads "sd" as 0 moves) has nothing to
   // count down: its count stays 0 and never reaches a next control, and no
@@ -202,7 +206,8 @@ void EndOfPass(SearchState* tree, int value) {
   if (book_move) {
     shared->moves_out_of_book = 0;
     predicted++;
-    if (ponder_move) std::snprintf(book_hint, sizeof book_hint, "%s", OutputMove(tree, ponder_move, 0, wtm));
+    if (ponder_move)
+      std::snprintf(book_hint, sizeof book_hint, "%s", OutputMove(tree, ponder_move, 0, wtm));
   } else {
     shared->moves_out_of_book++;
   }
@@ -214,8 +219,9 @@ void EndOfPass(SearchState* tree, int value) {
       Kibitz(4, side, 0, 0, 0, 0, 0, shared->kibitz_text);
     else
       Kibitz(2, side, shared->best_move_depth,
-             ClockDiff(static_cast<uint32_t>(shared->time_now), static_cast<uint32_t>(shared->search_start)), value,
-             tree->nodes, tree->tablebase_hits, shared->kibitz_text);
+             ClockDiff(static_cast<uint32_t>(shared->time_now),
+                       static_cast<uint32_t>(shared->search_start)),
+             value, tree->nodes, tree->tablebase_hits, shared->kibitz_text);
   }
   // Book learning joins here: a book move appends its position to the learn
   // list (at most 63), any other move is learned from its search value, and a

@@ -13,7 +13,6 @@
 #include "driver/print.h"
 #include "epd/epd.h"
 #include "evaluate/weights.h"
-#include "evaluate/weights.h"
 #include "platform/numa.h"
 #include "search/hash.h"
 #include "search/records.h"

@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 
-constexpr int kBufferSize = 512;     // buffer, and one line
-constexpr int kWordSize = 128;       // one word of args
-constexpr int kMaxWords = 256;       // slots of args
-constexpr int kMaxParsedWords = 255; // words a split stores
-constexpr int kCmdBufferSize = 4096; // pending input
+constexpr int kBufferSize = 512;      // buffer, and one line
+constexpr int kWordSize = 128;        // one word of args
+constexpr int kMaxWords = 256;        // slots of args
+constexpr int kMaxParsedWords = 255;  // words a split stores
+constexpr int kCmdBufferSize = 4096;  // pending input
 
 extern char cmd_buffer[kCmdBufferSize];
 extern char buffer[kBufferSize];
@@ -70,7 +70,11 @@ void ReadFromStandardInput();
 uint32_t ReadClock();
 
 // The clock value for a millisecond tick count (ReadClock without the system).
-constexpr uint32_t ClockFromTicks(uint64_t ticks_ms) { return static_cast<uint32_t>(ticks_ms / 10); }
+constexpr uint32_t ClockFromTicks(uint64_t ticks_ms) {
+  return static_cast<uint32_t>(ticks_ms / 10);
+}
 
 // Centiseconds from reading `earlier` to reading `later`, right across a wrap.
-constexpr int ClockDiff(uint32_t later, uint32_t earlier) { return static_cast<int>(later - earlier); }
+constexpr int ClockDiff(uint32_t later, uint32_t earlier) {
+  return static_cast<int>(later - earlier);
+}

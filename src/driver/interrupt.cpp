@@ -39,7 +39,8 @@ bool SameMove(Move a, Move b) { return (a & 0x1fffff) == (b & 0x1fffff); }
 
 int RootMovesWithout(unsigned bit) {
   int count = 0;
-  for (int i = 0; i < shared->root_move_count; i++) count += (shared->root_move_list[i].status & bit) == 0;
+  for (int i = 0; i < shared->root_move_count; i++)
+    count += (shared->root_move_list[i].status & bit) == 0;
   return count;
 }
 
@@ -101,7 +102,8 @@ Next PonderMove(SearchState* tree) {
 
 Next StatusRequest(SearchState* tree, int ply) {
   shared->time_now = static_cast<int32_t>(ReadClock());
-  const int elapsed = ClockDiff(static_cast<uint32_t>(shared->time_now), static_cast<uint32_t>(shared->search_start));
+  const int elapsed = ClockDiff(static_cast<uint32_t>(shared->time_now),
+                                static_cast<uint32_t>(shared->search_start));
   if (xboard) {
     std::printf("stat01: %d ", elapsed);
     std::printf("%" PRIu64 " ", LoadRelaxed(tree->nodes));
@@ -247,7 +249,8 @@ void TreeState(SearchState* block, int first_ply, int indent, int last_ply, Tree
   if (first_ply == 1 && worker_count != 0) {
     const int limit = LoadRelaxed(shared->thread_limit);
     for (int j = 0; j < limit && j < MAX_THREADS; j++)
-      if (block->workers[j]) TreeState(block->workers[j], block->split_ply + 1, worker_indent, last_ply, lines);
+      if (block->workers[j])
+        TreeState(block->workers[j], block->split_ply + 1, worker_indent, last_ply, lines);
   }
 }
 

@@ -149,7 +149,8 @@ void Edit(SearchState* tree) {
   Position& p = tree->position;
   int color = white;
   for (;;) {
-    if (input_stream == stdin && !xboard) std::printf(color == white ? "edit(white): " : "edit(black): ");
+    if (input_stream == stdin && !xboard)
+      std::printf(color == white ? "edit(white): " : "edit(black): ");
     std::fflush(stdout);
     // The end of input finishes the edit as "end" would, so the board and the
     // rest of the position agree.
@@ -202,7 +203,8 @@ int CommandReset(SearchState* tree) {
   if (nargs < 2) return Usage("usage:  reset <movenumber>");
   char* end = nullptr;
   const long number = std::strtol(args[1], &end, 10);
-  if (*end || end == args[1] || number < 0 || number > 10000) return Usage("usage:  reset <movenumber>");
+  if (*end || end == args[1] || number < 0 || number > 10000)
+    return Usage("usage:  reset <movenumber>");
   n = static_cast<int>(number);
   ponder_move = 0;
   last_mate_score = 0;
@@ -240,7 +242,8 @@ int CommandReset(SearchState* tree) {
   shared->moves_out_of_book = 0;
   SharedState& s = *shared;
   s.clock_moves_left = s.clock_moves + 1 - s.move_number;
-  while (s.clock_moves_left <= 0 && s.clock_secondary_moves > 0) s.clock_moves_left += s.clock_secondary_moves;
+  while (s.clock_moves_left <= 0 && s.clock_secondary_moves > 0)
+    s.clock_moves_left += s.clock_secondary_moves;
   std::printf("NOTICE: %d moves to next time control\n", s.clock_moves_left);
   std::fflush(stdout);
   return kOptionDone;

@@ -140,7 +140,8 @@ void AdaptiveHashSizes(SearchState* tree) {
   // Equal bounds leave nothing to interpolate: the pawn table takes its least size.
   const double r = span > 0 ? (h - static_cast<double>(adaptive_hash_min)) / span : 0.0;
   int64_t pawn_size =
-      static_cast<int64_t>(r * static_cast<double>(adaptive_hashp_max - adaptive_hashp_min)) + adaptive_hashp_min;
+      static_cast<int64_t>(r * static_cast<double>(adaptive_hashp_max - adaptive_hashp_min)) +
+      adaptive_hashp_min;
   if (pawn_size < adaptive_hashp_min) pawn_size = adaptive_hashp_min;
   std::snprintf(buffer, sizeof buffer, "hashp=%lld\n", static_cast<long long>(pawn_size));
   Option(tree);
@@ -202,12 +203,14 @@ int LevelBaseTime(const char* word, int* centiseconds) {
   long minutes = 0, seconds = 0;
   int digits = 0;
   const char* c = word;
-  for (; *c >= '0' && *c <= '9'; c++, digits++) minutes = minutes < 1000000 ? minutes * 10 + (*c - '0') : minutes;
+  for (; *c >= '0' && *c <= '9'; c++, digits++)
+    minutes = minutes < 1000000 ? minutes * 10 + (*c - '0') : minutes;
   if (!digits) return 0;
   if (*c == ':') {
     c++;
     digits = 0;
-    for (; *c >= '0' && *c <= '9'; c++, digits++) seconds = seconds < 1000000 ? seconds * 10 + (*c - '0') : seconds;
+    for (; *c >= '0' && *c <= '9'; c++, digits++)
+      seconds = seconds < 1000000 ? seconds * 10 + (*c - '0') : seconds;
     if (!digits) return 0;
   }
   if (*c) return 0;
@@ -265,7 +268,8 @@ int CommandSettc(SearchState*) {
 int CommandTime(SearchState*) {
   if (xboard || ics) {
     int cs = 0;
-    if (nargs < 2 || !WholeNumber(args[1], &cs)) return Usage("usage:  time <time(unit=.01 secs))>");
+    if (nargs < 2 || !WholeNumber(args[1], &cs))
+      return Usage("usage:  time <time(unit=.01 secs))>");
     shared->clock_left = cs;
     LogClock("bramik", cs);
     return kOptionDone;
@@ -292,8 +296,11 @@ int CommandTimeleft(SearchState*) {
   int w = 0, b = 0;
   if (nargs < 3 || !WholeNumber(args[1], &w) || !WholeNumber(args[2], &b))
     return Usage("usage:  timeleft <wtime> <btime>");
-  const long long white_cs = static_cast<long long>(w) * 100, black_cs = static_cast<long long>(b) * 100;
-  auto fit = [](long long cs) { return static_cast<int>(cs > INT_MAX ? INT_MAX : cs < INT_MIN ? INT_MIN : cs); };
+  const long long white_cs = static_cast<long long>(w) * 100,
+                  black_cs = static_cast<long long>(b) * 100;
+  auto fit = [](long long cs) {
+    return static_cast<int>(cs > INT_MAX ? INT_MAX : cs < INT_MIN ? INT_MIN : cs);
+  };
   if (shared->engine_side == 1) {
     shared->clock_left = fit(white_cs);
     shared->clock_left_opponent = fit(black_cs);
@@ -302,8 +309,10 @@ int CommandTimeleft(SearchState*) {
     shared->clock_left_opponent = fit(white_cs);
   }
   if (log_file) {
-    std::fprintf(log_file, "time remaining: %s (bramik).\n", DisplayTime(NotNegative(shared->clock_left)));
-    std::fprintf(log_file, "time remaining: %s (opponent).\n", DisplayTime(NotNegative(shared->clock_left_opponent)));
+    std::fprintf(log_file, "time remaining: %s (bramik).\n",
+                 DisplayTime(NotNegative(shared->clock_left)));
+    std::fprintf(log_file, "time remaining: %s (opponent).\n",
+                 DisplayTime(NotNegative(shared->clock_left_opponent)));
     std::fflush(log_file);
   }
   return kOptionDone;
@@ -348,7 +357,8 @@ int CommandLevel(SearchState* tree) {
 int CommandOperator(SearchState*) {
   if (nargs < 2) return Usage("usage:  operator <seconds>");
   shared->clock_operator_time = ParseTime(args[1]) * 100;
-  Print(128, "reserving %d seconds per move for operator overhead.\n", shared->clock_operator_time / 100);
+  Print(128, "reserving %d seconds per move for operator overhead.\n",
+        shared->clock_operator_time / 100);
   return kOptionDone;
 }
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <ctime>
+#include <initializer_list>
 
 #include "board/board.h"
 #include "board/notation.h"
@@ -70,14 +70,13 @@ void SetupLine(const SearchState* tree, char* line, size_t size) {
   line[kept] = 0;
 }
 
-void CopyBounded(char* to, const char* from, size_t size) {
-  std::snprintf(to, size, "%s", from);
-}
+void CopyBounded(char* to, const char* from, size_t size) { std::snprintf(to, size, "%s", from); }
 
 enum PathKind { kBookPath, kPersPath, kLogPath, kTbPath };
 
 int SetPath(PathKind kind) {
-  if (kind != kTbPath && log_file) Print(kPrintAll, "ERROR -- this must be used on command line only\n");
+  if (kind != kTbPath && log_file)
+    Print(kPrintAll, "ERROR -- this must be used on command line only\n");
   nargs = ReadParse(buffer, args, " \t=");
   if (nargs < 2) {
     std::printf("usage:  bookpath|perspath|logpath|tbpath <path>\n");
@@ -148,7 +147,8 @@ void WriteGame(std::FILE* out) {
   if (const std::tm* local = std::localtime(&now)) today = *local;
   std::fprintf(out, "[Event \"%s\"]\n", pgn_event);
   std::fprintf(out, "[Site \"%s\"]\n", pgn_site);
-  std::fprintf(out, "[Date \"%4d.%02d.%02d\"]\n", today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
+  std::fprintf(out, "[Date \"%4d.%02d.%02d\"]\n", today.tm_year + 1900, today.tm_mon + 1,
+               today.tm_mday);
   std::fprintf(out, "[Round \"%s\"]\n", pgn_round);
   std::fprintf(out, "[White \"%s\"]\n", pgn_white);
   std::fprintf(out, "[WhiteElo \"%s\"]\n", pgn_white_elo);
@@ -156,19 +156,23 @@ void WriteGame(std::FILE* out) {
   std::fprintf(out, "[BlackElo \"%s\"]\n", pgn_black_elo);
   std::fprintf(out, "[Result \"%s\"]\n", pgn_result);
   char first[kWordSize];
-  const bool black_starts = (shared->move_number > 1 || !wtm) && ReadHistoryRecord(0, first, sizeof first) &&
+  const bool black_starts = (shared->move_number > 1 || !wtm) &&
+                            ReadHistoryRecord(0, first, sizeof first) &&
                             std::strcmp(first, "pass") == 0;
   if (initial_position[0])
     std::fprintf(out, "[FEN \"%s\"]\n[SetUp \"1\"]\n", initial_position);
   else if (black_starts)
-    std::fprintf(out, "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1\"]\n[SetUp \"1\"]\n");
+    std::fprintf(
+        out, "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1\"]\n[SetUp \"1\"]\n");
   std::fprintf(out, "\n");
   const int last = 2 * (shared->move_number - 1) - 1 + (1 - wtm);
   char line[256] = "";
   size_t length = 0;
   auto append = [&](const char* text) {
     const int n = std::snprintf(line + length, sizeof line - length, "%s", text);
-    if (n > 0) length += static_cast<size_t>(n) < sizeof line - length ? static_cast<size_t>(n) : sizeof line - length - 1;
+    if (n > 0)
+      length += static_cast<size_t>(n) < sizeof line - length ? static_cast<size_t>(n)
+                                                              : sizeof line - length - 1;
   };
   for (int record = black_starts ? 1 : 0; record <= last; record++) {
     char move[kWordSize];
@@ -276,7 +280,8 @@ void StartNewLog() {
   std::FILE* history = nullptr;
   if (SetGameFileNames(n)) history = std::fopen(history_filename, "w+");
   if (!history) {
-    std::printf("ERROR, unable to open game history file %s, keeping %s\n", history_filename, old_history);
+    std::printf("ERROR, unable to open game history file %s, keeping %s\n", history_filename,
+                old_history);
     std::fflush(stdout);
     std::memcpy(log_filename, old_log, sizeof old_log);
     std::memcpy(history_filename, old_history, sizeof old_history);
@@ -287,7 +292,8 @@ void StartNewLog() {
     std::rewind(history_file);
     char bytes[4096];
     size_t n_read;
-    while ((n_read = std::fread(bytes, 1, sizeof bytes, history_file)) > 0) std::fwrite(bytes, 1, n_read, history);
+    while ((n_read = std::fread(bytes, 1, sizeof bytes, history_file)) > 0)
+      std::fwrite(bytes, 1, n_read, history);
     std::fflush(history);
     std::fclose(history_file);
   }
@@ -362,7 +368,8 @@ int CommandRead(SearchState* tree) {
   SharedState& s = *shared;
   s.moves_out_of_book = 0;
   s.clock_moves_left = s.clock_moves + 1 - s.move_number;
-  while (s.clock_moves_left <= 0 && s.clock_secondary_moves > 0) s.clock_moves_left += s.clock_secondary_moves;
+  while (s.clock_moves_left <= 0 && s.clock_secondary_moves > 0)
+    s.clock_moves_left += s.clock_secondary_moves;
   std::printf("NOTICE: %d moves to next time control\n", s.clock_moves_left);
   s.root_side = !wtm;
   if (file) {

@@ -32,8 +32,8 @@ int CommandTbpath(SearchState* tree);
 void Pass();
 
 // Games: front-end protocol, chess server, opponent (option_protocol.cpp).
-int CommandIgnore(SearchState* tree);         // accepted, echo, title, eot
-int CommandProtocolOnly(SearchState* tree);   // beep, bogus, random: 1 under xboard, else 0
+int CommandIgnore(SearchState* tree);        // accepted, echo, title, eot
+int CommandProtocolOnly(SearchState* tree);  // beep, bogus, random: 1 under xboard, else 0
 int CommandRejected(SearchState* tree);
 int CommandBk(SearchState* tree);
 int CommandWhite(SearchState* tree);

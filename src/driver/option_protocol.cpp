@@ -108,7 +108,8 @@ int CommandHint(SearchState*) {
 int CommandResult(SearchState*) {
   if (nargs < 2) return kOptionDone;
   const char* result = args[1];
-  if (std::strcmp(result, "1-0") != 0 && std::strcmp(result, "0-1") != 0 && std::strcmp(result, "1/2-1/2") != 0)
+  if (std::strcmp(result, "1-0") != 0 && std::strcmp(result, "0-1") != 0 &&
+      std::strcmp(result, "1/2-1/2") != 0)
     return kOptionDone;
   Copy(pgn_result, result, kPgnTagSize);
   // Book learning from the result (+300, -300 or 0 from White's view) joins
@@ -139,7 +140,8 @@ int CommandName(SearchState* tree) {
   Print(128, "Bramik %s vs %s\n", version, args[1]);
   char name[kOpponentNameSize];
   Copy(name, args[1], sizeof name);
-  for (char* c = name; *c; c++) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  for (char* c = name; *c; c++)
+    *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
   if (mode != 1) {
     if (InList(AK_list, name)) kibitz = 4;
     if (InList(C_list, name)) PlayingComputer();
@@ -168,7 +170,8 @@ int CommandName(SearchState* tree) {
         if (std::FILE* book = std::fopen(SP_opening_filename[k], "rb"))
           books_file = book;
         else
-          Print(kPrintAll, "Error!  unable to open %s for player %s.\n", SP_opening_filename[k], SP_list[k]);
+          Print(kPrintAll, "Error!  unable to open %s for player %s.\n", SP_opening_filename[k],
+                SP_list[k]);
       }
       if (SP_personality_filename[k][0]) {
         std::snprintf(buffer, sizeof buffer, "personality load %s\n", SP_personality_filename[k]);

@@ -7,11 +7,11 @@
 
 #include "board/board.h"
 #include "board/notation.h"
+#include "driver/game_end.h"
 #include "driver/game_loop.h"
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
-#include "driver/game_end.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"

@@ -110,7 +110,8 @@ int CommandHashp(SearchState*) {
     for (uint64_t i = 0; i < pawn_hash_table_size; i++) ClearPawnHashEntry(pawn_hash_table[i]);
     shared->blocks[0]->pawn_entry.key = 0;
   }
-  Print(128, "pawn hash table memory = %s bytes.\n", PrintKM(pawn_hash_table_size * sizeof(PawnHashEntry), 1));
+  Print(128, "pawn hash table memory = %s bytes.\n",
+        PrintKM(pawn_hash_table_size * sizeof(PawnHashEntry), 1));
   return kOptionDone;
 }
 
@@ -127,10 +128,14 @@ int CommandAdaptive(SearchState*) {
   adaptive_hashp_min = OptionSize(args[4]);
   adaptive_hashp_max = OptionSize(args[5]);
   Print(128, "adaptive estimated NPS =  %s\n", PrintKM(static_cast<uint64_t>(adaptive_hash), 0));
-  Print(128, "adaptive minimum hsize =  %s\n", PrintKM(static_cast<uint64_t>(adaptive_hash_min), 1));
-  Print(128, "adaptive maximum hsize =  %s\n", PrintKM(static_cast<uint64_t>(adaptive_hash_max), 1));
-  Print(128, "adaptive minimum psize =  %s\n", PrintKM(static_cast<uint64_t>(adaptive_hashp_min), 1));
-  Print(128, "adaptive maximum psize =  %s\n", PrintKM(static_cast<uint64_t>(adaptive_hashp_max), 1));
+  Print(128, "adaptive minimum hsize =  %s\n",
+        PrintKM(static_cast<uint64_t>(adaptive_hash_min), 1));
+  Print(128, "adaptive maximum hsize =  %s\n",
+        PrintKM(static_cast<uint64_t>(adaptive_hash_max), 1));
+  Print(128, "adaptive minimum psize =  %s\n",
+        PrintKM(static_cast<uint64_t>(adaptive_hashp_min), 1));
+  Print(128, "adaptive maximum psize =  %s\n",
+        PrintKM(static_cast<uint64_t>(adaptive_hashp_max), 1));
   return kOptionDone;
 }
 

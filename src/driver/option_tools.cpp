@@ -38,7 +38,8 @@ int CommandPerft(SearchState* tree) {
   total_moves = 0;
   OptionPerft(tree, 1, static_cast<int>(depth), wtm);
   const uint64_t elapsed = PlatformTickCountMs() - start;
-  std::printf("total moves=%" PRIu64 "  time=%.2f\n", total_moves, static_cast<double>(elapsed) * 0.001);
+  std::printf("total moves=%" PRIu64 "  time=%.2f\n", total_moves,
+              static_cast<double>(elapsed) * 0.001);
   std::fflush(stdout);
   return kOptionDone;
 }

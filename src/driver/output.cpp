@@ -48,9 +48,9 @@ void CopyText(char* to, size_t size, const char* text) {
 }
 
 void NoiseGate(const SearchState* record) {
-  if (!shared->above_noise && record->nodes > static_cast<uint64_t>(shared->noise_nodes)) shared->above_noise = 1;
+  if (!shared->above_noise && record->nodes > static_cast<uint64_t>(shared->noise_nodes))
+    shared->above_noise = 1;
 }
-
 
 // Appends the moves of `pv` from ply 1, making each one; returns the side to
 // move after them. The caller unmakes plies 1 .. pathl.
@@ -103,7 +103,8 @@ void Output(SearchState* record, int value, int bound) {
   }
   shared->time_now = static_cast<int32_t>(ReadClock());
   Variation& pv = record->pv[1];
-  const int time = ClockDiff(static_cast<uint32_t>(shared->time_now), static_cast<uint32_t>(shared->search_start));
+  const int time = ClockDiff(static_cast<uint32_t>(shared->time_now),
+                             static_cast<uint32_t>(shared->search_start));
   if (value < bound) {
     // The root move is made while it is searched; the line is shown from the root.
     if (pv.pathl >= 1 && move) {
@@ -166,11 +167,11 @@ void DisplayPV(SearchState* record, int level, int wtm, int time, int value, Var
     Lock(shared->lock_output);
     Print(print_level, "               ");
     if (level == 6)
-      Print(print_level, "%2i   %s%s   ", shared->depth_iteration, DisplayTime(static_cast<unsigned>(time)),
-            DisplayEvaluation(value, wtm));
+      Print(print_level, "%2i   %s%s   ", shared->depth_iteration,
+            DisplayTime(static_cast<unsigned>(time)), DisplayEvaluation(value, wtm));
     else
-      Print(print_level, "%2i-> %s%s   ", shared->depth_iteration, DisplayTime(static_cast<unsigned>(time)),
-            DisplayEvaluation(value, wtm));
+      Print(print_level, "%2i-> %s%s   ", shared->depth_iteration,
+            DisplayTime(static_cast<unsigned>(time)), DisplayEvaluation(value, wtm));
     // Long lines continue under the start of the variation.
     char* rest = text.data[0] == ' ' ? text.data + 1 : text.data;
     for (;;) {
@@ -184,16 +185,19 @@ void DisplayPV(SearchState* record, int level, int wtm, int time, int value, Var
       rest = blank + 1;
     }
     Print(print_level, "%s\n", rest);
-    const int elapsed = ClockDiff(static_cast<uint32_t>(shared->time_now), static_cast<uint32_t>(shared->search_start));
-    Kibitz(level, wtm, shared->depth_iteration, elapsed, value, record->nodes, record->tablebase_hits,
-           shared->kibitz_text);
+    const int elapsed = ClockDiff(static_cast<uint32_t>(shared->time_now),
+                                  static_cast<uint32_t>(shared->search_start));
+    Kibitz(level, wtm, shared->depth_iteration, elapsed, value, record->nodes,
+           record->tablebase_hits, shared->kibitz_text);
     Unlock(shared->lock_output);
   }
   UnmakeLine(record, wtm, pv);
 }
 
-void Kibitz(int type, int wtm, int depth, int time, int value, uint64_t nodes, int tb_hits, const char* text) {
-  const unsigned nps = static_cast<unsigned>(time ? nodes * 100 / static_cast<uint64_t>(time) : nodes);
+void Kibitz(int type, int wtm, int depth, int time, int value, uint64_t nodes, int tb_hits,
+            const char* text) {
+  const unsigned nps =
+      static_cast<unsigned>(time ? nodes * 100 / static_cast<uint64_t>(time) : nodes);
   if (shared->puzzling) return;
   char prefix[128];
   if (channel) {
@@ -216,8 +220,8 @@ void Kibitz(int type, int wtm, int depth, int time, int value, uint64_t nodes, i
     case 2:
       if (k >= 2) {
         std::printf("%s%s ply=%d; eval=%s; nps=%s; time=%s; egtb=%d\n", star, prefix, depth,
-                    DisplayEvaluationKibitz(value, wtm), DisplayKM(nps), DisplayTimeKibitz(static_cast<unsigned>(time)),
-                    tb_hits);
+                    DisplayEvaluationKibitz(value, wtm), DisplayKM(nps),
+                    DisplayTimeKibitz(static_cast<unsigned>(time)), tb_hits);
         if (k >= 3) std::printf("%s%s %s\n", star, prefix, text);
       }
       break;
@@ -230,15 +234,16 @@ void Kibitz(int type, int wtm, int depth, int time, int value, uint64_t nodes, i
     case 5:
       if (k >= 5 && nodes > 5000) {
         std::printf("%s%s d%d-> %s/s %s %s %s ", star, prefix, depth, DisplayKM(nps),
-                    DisplayTimeKibitz(static_cast<unsigned>(time)), DisplayEvaluationKibitz(value, wtm), text);
+                    DisplayTimeKibitz(static_cast<unsigned>(time)),
+                    DisplayEvaluationKibitz(value, wtm), text);
         if (tb_hits) std::printf("egtb=%d", tb_hits);
         std::printf("\n");
       }
       break;
     case 6:
       if (k >= 6 && nodes > 5000)
-        std::printf("%s%s d%d+ %s/s %s %s(%s) %s <re-searching>\n", star, prefix, depth, DisplayKM(nps),
-                    DisplayTimeKibitz(static_cast<unsigned>(time)), wtm ? ">" : "<",
+        std::printf("%s%s d%d+ %s/s %s %s(%s) %s <re-searching>\n", star, prefix, depth,
+                    DisplayKM(nps), DisplayTimeKibitz(static_cast<unsigned>(time)), wtm ? ">" : "<",
                     DisplayEvaluationKibitz(value, wtm), text);
       break;
     default:

@@ -17,7 +17,8 @@ void Output(SearchState* record, int value, int bound);
 void DisplayPV(SearchState* record, int level, int wtm, int time, int value, Variation& pv);
 
 // Chess-server and front-end lines of the given type (0 to 6).
-void Kibitz(int type, int wtm, int depth, int time, int value, uint64_t nodes, int tb_hits, const char* text);
+void Kibitz(int type, int wtm, int depth, int time, int value, uint64_t nodes, int tb_hits,
+            const char* text);
 
 // The text of `pv` in algebraic notation (with move numbers when shown), in a
 // static 512-byte text that the next call overwrites.

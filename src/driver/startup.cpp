@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/game_end.h"
 #include "driver/globals.h"
 #include "driver/init.h"
 #include "driver/input.h"
-#include "driver/game_end.h"
 #include "driver/option.h"
 #include "driver/print.h"
 #include "platform/numa.h"

@@ -23,7 +23,8 @@ void EPDTokenize(const char* text) {
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') p++;
     if (!*p) break;
     const char* start = p;
-    while (*p && !(*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')) p++;
+    while (*p && !(*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v'))
+      p++;
     tokens.emplace_back(start, static_cast<size_t>(p - start));
   }
 }

@@ -43,9 +43,7 @@ int AbsoluteSize(const EvalTerm& term) { return term.size < 0 ? -term.size : ter
 
 // The values of a slot in the order the commands read and write them:
 // arrays in order, square tables rank 8 first.
-int StorageIndex(const EvalTerm& term, int k) {
-  return term.size < 0 ? (k ^ 56) : k;
-}
+int StorageIndex(const EvalTerm& term, int k) { return term.size < 0 ? (k ^ 56) : k; }
 
 void WriteWeightLine(std::FILE* file, int slot, const EvalTerm& term) {
   if (term.size == 0) {
@@ -53,7 +51,8 @@ void WriteWeightLine(std::FILE* file, int slot, const EvalTerm& term) {
     return;
   }
   std::fprintf(file, "evaluation %3d ", slot);
-  for (int k = 0; k < AbsoluteSize(term); k++) std::fprintf(file, "%d ", term.value[StorageIndex(term, k)]);
+  for (int k = 0; k < AbsoluteSize(term); k++)
+    std::fprintf(file, "%d ", term.value[StorageIndex(term, k)]);
 }
 
 // The game position counts its material with the piece values; keep it in

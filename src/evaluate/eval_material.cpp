@@ -10,27 +10,25 @@ using namespace eval;
 namespace {
 
 // Rewards for the defending king's square, rank 8 first as in a diagram.
-constexpr int kMateDiagram[64] = {
-    200, 180, 160, 140, 140, 160, 180, 200,  //
-    180, 160, 140, 120, 120, 140, 160, 180,  //
-    160, 140, 120, 100, 100, 120, 140, 160,  //
-    140, 120, 100, 100, 100, 100, 120, 140,  //
-    140, 120, 100, 100, 100, 100, 120, 140,  //
-    160, 140, 120, 100, 100, 120, 140, 160,  //
-    180, 160, 140, 120, 120, 140, 160, 180,  //
-    200, 180, 160, 140, 140, 160, 180, 200};
+constexpr int kMateDiagram[64] = {200, 180, 160, 140, 140, 160, 180, 200,  //
+                                  180, 160, 140, 120, 120, 140, 160, 180,  //
+                                  160, 140, 120, 100, 100, 120, 140, 160,  //
+                                  140, 120, 100, 100, 100, 100, 120, 140,  //
+                                  140, 120, 100, 100, 100, 100, 120, 140,  //
+                                  160, 140, 120, 100, 100, 120, 140, 160,  //
+                                  180, 160, 140, 120, 120, 140, 160, 180,  //
+                                  200, 180, 160, 140, 140, 160, 180, 200};
 
 // Bishop and knight: the defending king is driven to a corner of the
 // bishop's colour.
-constexpr int kBNDarkDiagram[64] = {
-    30, 40, 50, 60, 70, 80, 90, 99,  //
-    40, 30, 40, 50, 60, 70, 80, 90,  //
-    50, 40, 30, 40, 50, 60, 70, 80,  //
-    60, 50, 40, 30, 40, 50, 60, 70,  //
-    70, 60, 50, 40, 30, 40, 50, 60,  //
-    80, 70, 60, 50, 40, 30, 40, 50,  //
-    90, 80, 70, 60, 50, 40, 30, 40,  //
-    99, 90, 80, 70, 60, 50, 40, 30};
+constexpr int kBNDarkDiagram[64] = {30, 40, 50, 60, 70, 80, 90, 99,  //
+                                    40, 30, 40, 50, 60, 70, 80, 90,  //
+                                    50, 40, 30, 40, 50, 60, 70, 80,  //
+                                    60, 50, 40, 30, 40, 50, 60, 70,  //
+                                    70, 60, 50, 40, 30, 40, 50, 60,  //
+                                    80, 70, 60, 50, 40, 30, 40, 50,  //
+                                    90, 80, 70, 60, 50, 40, 30, 40,  //
+                                    99, 90, 80, 70, 60, 50, 40, 30};
 
 struct SquareTables {
   int mate[64];
@@ -114,8 +112,8 @@ int EvaluateWinningChances(SearchState* tree, int side) {
   if (own_pieces == 0 && p.total_pawns[side] == 1 && enemy_pieces > 0) return 0;
   const Bitboard a_file = file_mask[0], h_file = file_mask[7];
   const bool both_rook_files = (own_pawns & a_file) && (own_pawns & h_file);
-  const bool only_rook_pawns = !(own_pawns & not_rook_pawns) && own_pieces <= 3 &&
-                               !p.total_knights[side];
+  const bool only_rook_pawns =
+      !(own_pawns & not_rook_pawns) && own_pieces <= 3 && !p.total_knights[side];
   if (only_rook_pawns && !(own_pieces == 0 && both_rook_files)) {
     bool decided = false;
     if (p.total_bishops[side]) {
@@ -178,10 +176,17 @@ int EvaluateDraws(SearchState* tree, int ply, int can_win, int score) {
       score = p.material_evaluation + (score - p.material_evaluation) / 2;
   }
   switch (can_win) {
-    case 0: score = draw; break;
-    case 1: score = score > draw ? score : draw; break;
-    case 2: score = score < draw ? score : draw; break;
-    default: break;
+    case 0:
+      score = draw;
+      break;
+    case 1:
+      score = score > draw ? score : draw;
+      break;
+    case 2:
+      score = score < draw ? score : draw;
+      break;
+    default:
+      break;
   }
   // Fifty-move fade. Past 101 plies the rule has already drawn the game;
   // holding the factor at 0 keeps the fade from turning the sign over.

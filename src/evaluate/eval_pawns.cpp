@@ -125,8 +125,8 @@ int EvaluatePawns(SearchState* tree, int side) {
           const int step = f <= 3 ? 1 : -1;
           const Bitboard next = FileBits(f + step), second = FileBits(f + 2 * step),
                          third = FileBits(f + 3 * step);
-          if ((own & next) && (own & second) &&
-              !(opp & (file_mask[f] | second | third)) && PopCnt(opp & next) <= 2)
+          if ((own & next) && (own & second) && !(opp & (file_mask[f] | second | third)) &&
+              PopCnt(opp & next) <= 2)
             entry.candidate_files[side] |= file_bit;
         }
       }
@@ -163,8 +163,9 @@ void EvaluatePawnStructure(SearchState* tree) {
   // still describe an old structure: such entries are never trusted.
   if (entry.key == key && key != 0) return;
   PawnHashEntry* slot =
-      pawn_hash_table ? &pawn_hash_table[static_cast<uint32_t>(key) & static_cast<uint32_t>(pawn_hash_mask)]
-                      : nullptr;
+      pawn_hash_table
+          ? &pawn_hash_table[static_cast<uint32_t>(key) & static_cast<uint32_t>(pawn_hash_mask)]
+          : nullptr;
   if (slot && key != 0 && PawnHashLoad(slot, key, &entry)) return;
 
   entry.key = key;
@@ -236,8 +237,7 @@ int EvaluatePassedPawns(SearchState* tree, int side) {
   // Outside passers and candidates. Against a protected passer a lone pawn
   // side cannot afford to chase the outside pawn, so the smaller bonuses
   // need the guard.
-  const bool guard =
-      !(entry.protected_passers & (enemy ? 1 : 2)) || p.total_pieces[side] > 0;
+  const bool guard = !(entry.protected_passers & (enemy ? 1 : 2)) || p.total_pieces[side] > 0;
   const int flags = entry.outside_flags;
   const int passer2 = side ? 0x02 : 0x08, passer1 = side ? 0x01 : 0x04;
   const int candidate2 = side ? 0x20 : 0x80, candidate1 = side ? 0x10 : 0x40;
@@ -281,7 +281,8 @@ int EvaluatePassedPawnRaces(SearchState* tree, int wtm) {
           if (Distance(king, sq) < Distance(enemy_king, sq) && (ahead >= 2 || Rank(king) == sixth))
             return sign[side] * pawn_can_promote;
           if (ahead == 1) {
-            const int ranks = RankDistance(king, enemy_king), files = FileDistance(king, enemy_king);
+            const int ranks = RankDistance(king, enemy_king),
+                      files = FileDistance(king, enemy_king);
             if (ranks <= 1 || wtm == side || (!(ranks & 1) && !(files & 1)))
               return sign[side] * pawn_can_promote;
           }

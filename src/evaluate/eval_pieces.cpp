@@ -105,7 +105,8 @@ int EvaluateKnights(SearchState* tree, int side) {
       score += 2 - (m * k * w) / 5;
     } else {
       const int o = outpost[side][sq];
-      if (o && !(enemy_pawns & mask_no_pattacks[enemy][sq]) && (own_pawns & pawn_attacks[enemy][sq]))
+      if (o && !(enemy_pawns & mask_no_pattacks[enemy][sq]) &&
+          (own_pawns & pawn_attacks[enemy][sq]))
         score += o;
     }
     score += KingTropism(tree, side, king_tropism_n, Distance(sq, enemy_king));
@@ -131,7 +132,8 @@ int EvaluateBishops(SearchState* tree, int side) {
       }
     }
     if (tree->attack_material[side]) {
-      const int d = (BishopAttacks(sq, x_ray) & king_attacks[enemy_king]) ? 1 : Distance(sq, enemy_king);
+      const int d =
+          (BishopAttacks(sq, x_ray) & king_attacks[enemy_king]) ? 1 : Distance(sq, enemy_king);
       score += KingTropism(tree, side, king_tropism_b, d);
     }
   }
@@ -170,7 +172,8 @@ int EvaluateRooks(SearchState* tree, int side) {
       if (attacks & own_rooks & rank_mask[r]) score += rook_connected_7th_rank;
     }
     if (tree->attack_material[side]) {
-      const int d = (RookAttacks(sq, x_ray) & king_attacks[enemy_king]) ? 1 : Distance(sq, enemy_king);
+      const int d =
+          (RookAttacks(sq, x_ray) & king_attacks[enemy_king]) ? 1 : Distance(sq, enemy_king);
       score += KingTropism(tree, side, king_tropism_r, d);
     }
   }
@@ -245,7 +248,8 @@ int EvaluateMobility(SearchState* tree, int side) {
       const Bitboard att = RookAttacks(sq, occupancy);
       const Bitboard reach = (att & ~blocked) | set_mask[sq];
       rook_score += attacks_enemy * PopCnt(att & targets) + supports_slider * PopCnt(att & sliders);
-      for (int i = 0; i < 4; i++) rook_score += mobility_score_r[i] * PopCnt(reach & mobility_mask_r[i]);
+      for (int i = 0; i < 4; i++)
+        rook_score += mobility_score_r[i] * PopCnt(reach & mobility_mask_r[i]);
       rook_score -= lower_r;
     }
   }

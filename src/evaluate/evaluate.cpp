@@ -55,8 +55,8 @@ int Evaluate(SearchState* tree, int ply, int wtm, int alpha, int beta) {
   } else {
     const int major = p.total_rooks[white] - p.total_rooks[black] +
                       2 * (p.total_queens[white] - p.total_queens[black]);
-    const int minor = p.total_knights[white] + p.total_bishops[white] -
-                      p.total_knights[black] - p.total_bishops[black];
+    const int minor = p.total_knights[white] + p.total_bishops[white] - p.total_knights[black] -
+                      p.total_bishops[black];
     if (major && major + minor == 0) {
       if (!p.total_pawns[white] && !p.total_pawns[black]) {
         can_win = 0;
@@ -89,13 +89,15 @@ int Evaluate(SearchState* tree, int ply, int wtm, int alpha, int beta) {
   score += entry.score;
 
   // 6. Protected pawns count for more as the pieces come off.
-  score += (entry.protected_balance - 64) * protected_pawn_eg_bonus * (62 - pieces_w - pieces_b) / 62;
+  score +=
+      (entry.protected_balance - 64) * protected_pawn_eg_bonus * (62 - pieces_w - pieces_b) / 62;
 
   // 7. Passed pawns, scaled by the material left, and pure races.
   if (entry.passed_files[white] || entry.passed_files[black] || entry.outside_flags) {
     score += (EvaluatePassedPawns(tree, white) - EvaluatePassedPawns(tree, black)) *
              (62 - Min(pieces_w + pieces_b, 42)) / 86;
-    if ((pieces_w == 0 && entry.passed_files[black]) || (pieces_b == 0 && entry.passed_files[white]))
+    if ((pieces_w == 0 && entry.passed_files[black]) ||
+        (pieces_b == 0 && entry.passed_files[white]))
       score += EvaluatePassedPawnRaces(tree, wtm);
   }
 
@@ -111,8 +113,8 @@ int Evaluate(SearchState* tree, int ply, int wtm, int alpha, int beta) {
   const int bishops = p.total_bishops[white] + p.total_bishops[black];
   const int rooks = p.total_rooks[white] + p.total_rooks[black];
   if (can_win == 3) {
-    const int margin = 4 * (75 + p.total_knights[white] + p.total_knights[black] + bishops +
-                            rooks + 2 * (p.total_queens[white] + p.total_queens[black]));
+    const int margin = 4 * (75 + p.total_knights[white] + p.total_knights[black] + bishops + rooks +
+                            2 * (p.total_queens[white] + p.total_queens[black]));
     int s = wtm ? score : -score;
     if (s - margin < beta && s + margin > alpha) {
       score += PieceTerms(tree, ply);

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 struct PawnHashEntry {
-  uint64_t key;  // pawn_hash_key of the position; 0 in an emptied entry
-  int32_t score; // EvaluatePawns(white) - EvaluatePawns(black)
+  uint64_t key;   // pawn_hash_key of the position; 0 in an emptied entry
+  int32_t score;  // EvaluatePawns(white) - EvaluatePawns(black)
   uint8_t shelter_kingside[2];
   uint8_t shelter_efile[2];
   uint8_t shelter_dfile[2];

@@ -18,7 +18,7 @@ namespace {
 struct TrojanPattern {
   int defender;
   int king_squares[2];
-  int minor_square;     // the attacker's knight or bishop
+  int minor_square;  // the attacker's knight or bishop
   int defender_pawn;
   int attacker_pawn;
 };

@@ -2,8 +2,8 @@
 // point of view, with the same root set-up a search would see.
 #include <cstdio>
 
-#include "driver/print.h"
 #include "driver/format.h"
+#include "driver/print.h"
 #include "evaluate/eval_commands.h"
 #include "evaluate/evaluate.h"
 

@@ -102,7 +102,8 @@ int ParseCpuList(const char* text, CpuSet* set, int64_t* highest) {
       p++;
       if (!ParseNumber(p, &last) || last < first) return 0;
     }
-    for (int64_t i = first; i <= last && i < 64 * CpuSet::kWords; i++) set->Add(static_cast<int>(i));
+    for (int64_t i = first; i <= last && i < 64 * CpuSet::kWords; i++)
+      set->Add(static_cast<int>(i));
     if (last > *highest) *highest = last;
     if (p == end) return 1;
     if (*p != ',') return 0;
@@ -144,7 +145,8 @@ void NumaDiscover(const NumaQuery& query, NumaState* state, std::string* report)
   state->fSystemIsNUMA = 1;
   state->ulNumaNodes = static_cast<uint32_t>(query.highest_node < 255 ? query.highest_node : 255);
   // The wording of this line is the one front ends and logs have always seen.
-  Append(report, "System is NUMA. %d nodes reported by Windows\n", static_cast<int>(state->ulNumaNodes) + 1);
+  Append(report, "System is NUMA. %d nodes reported by Windows\n",
+         static_cast<int>(state->ulNumaNodes) + 1);
   for (uint32_t n = 0; n <= state->ulNumaNodes; n++) {
     state->ullProcessorMask[n] = query.node_mask[n];
     state->node_cpus[n] = query.node_cpus[n];

@@ -20,21 +20,21 @@ constexpr int kNumaMaxNodes = 256;
 // What the system says about its nodes, gathered before the discovery proper
 // so that the discovery can be run on made-up answers as well.
 struct NumaQuery {
-  int nodes_known;                         // the system reports nodes at all
-  int64_t highest_node;                    // highest node number, -1 when the query failed
-  uint64_t node_mask[kNumaMaxNodes];       // processors 0..63 of each node, bit i for processor i
-  CpuSet node_cpus[kNumaMaxNodes];         // every processor of each node
-  int ideal_known;                         // the current processor can be asked for
-  uint32_t ideal;                          // the processor the calling thread runs on (all ones: unknown)
+  int nodes_known;                    // the system reports nodes at all
+  int64_t highest_node;               // highest node number, -1 when the query failed
+  uint64_t node_mask[kNumaMaxNodes];  // processors 0..63 of each node, bit i for processor i
+  CpuSet node_cpus[kNumaMaxNodes];    // every processor of each node
+  int ideal_known;                    // the current processor can be asked for
+  uint32_t ideal;  // the processor the calling thread runs on (all ones: unknown)
 };
 
 // The discovery's result.
 struct NumaState {
-  int fSystemIsNUMA;                       // node-aware allocation and thread start in force
-  uint32_t ulNumaNodes;                    // highest node number, at most 255
+  int fSystemIsNUMA;                         // node-aware allocation and thread start in force
+  uint32_t ulNumaNodes;                      // highest node number, at most 255
   uint64_t ullProcessorMask[kNumaMaxNodes];  // entry 0 is the node of the main thread
-  CpuSet node_cpus[kNumaMaxNodes];         // the same nodes with all their processors
-  uint32_t ulNumaNode;                     // node of the thread started last
+  CpuSet node_cpus[kNumaMaxNodes];           // the same nodes with all their processors
+  uint32_t ulNumaNode;                       // node of the thread started last
 };
 
 // Reads a kernel list text such as "0-3,8-11\n" (the format of cpulist and of

@@ -1,14 +1,14 @@
 // Linux implementation of the platform layer.
-#include "platform/platform.h"
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
+#include "platform/platform.h"
 
 long PlatformReadBytes(std::FILE* stream, char* bytes, std::size_t size) {
   const int fd = fileno(stream);

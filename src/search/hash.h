@@ -35,14 +35,14 @@ constexpr uint64_t kEmptyHashContents = 0xe000000000000000ull;
 extern HashBucket* trans_ref;
 extern uint64_t hash_table_size;  // buckets, a power of two
 extern int log_hash;
-extern int hash_mask;             // hash_table_size - 1
-extern uint64_t cb_trans_ref;     // bytes allocated: 48 x buckets + 15
+extern int hash_mask;          // hash_table_size - 1
+extern uint64_t cb_trans_ref;  // bytes allocated: 48 x buckets + 15
 
 extern PawnHashEntry* pawn_hash_table;
 extern uint64_t pawn_hash_table_size;  // entries, a power of two
 extern int log_pawn_hash;
 extern int pawn_hash_mask;
-extern uint64_t cb_pawn_hash_table;    // bytes allocated: 40 x entries + 15
+extern uint64_t cb_pawn_hash_table;  // bytes allocated: 40 x entries + 15
 
 // Allocates both tables at their present sizes (start-up); the process ends
 // when the memory cannot be had.
@@ -97,8 +97,8 @@ inline void PawnHashStore(PawnHashEntry* slot, const PawnHashEntry& entry) {
   using namespace pawn_hash_detail;
   Word* words = Words(slot);
   uint64_t last = __atomic_load_n(&words[4], __ATOMIC_RELAXED);
-  if (Writing(last) || !__atomic_compare_exchange_n(&words[4], &last, last + kCountUnit, false, __ATOMIC_ACQ_REL,
-                                                    __ATOMIC_RELAXED))
+  if (Writing(last) || !__atomic_compare_exchange_n(&words[4], &last, last + kCountUnit, false,
+                                                    __ATOMIC_ACQ_REL, __ATOMIC_RELAXED))
     return;
   uint64_t copy[5];
   std::memcpy(copy, static_cast<const void*>(&entry), sizeof copy);

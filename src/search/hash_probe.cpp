@@ -16,7 +16,9 @@ struct EntryWords {
   uint64_t key;  // the real key, decoded
 };
 
-inline uint64_t LoadWord(uint64_t& word) { return std::atomic_ref<uint64_t>(word).load(std::memory_order_relaxed); }
+inline uint64_t LoadWord(uint64_t& word) {
+  return std::atomic_ref<uint64_t>(word).load(std::memory_order_relaxed);
+}
 inline void StoreWord(uint64_t& word, uint64_t value) {
   std::atomic_ref<uint64_t>(word).store(value, std::memory_order_relaxed);
 }
@@ -141,12 +143,12 @@ void HashStore(SearchState* tree, int ply, int depth, int wtm, int type, int val
     move = tree->current_move[ply];
   }
   const int age = shared->table_age;
-  const uint64_t contents =
-      static_cast<uint64_t>(ScoreToTable(value, ply) + 65536) |
-      (static_cast<uint64_t>(depth & kHashDepthMask) << kHashDepthShift) |
-      (static_cast<uint64_t>(move & kHashMoveMask) << kHashMoveShift) |
-      (static_cast<uint64_t>(threat ? 1 : 0) << kHashThreatShift) |
-      (static_cast<uint64_t>(type & 3) << kHashTypeShift) | (static_cast<uint64_t>(age & 7) << kHashAgeShift);
+  const uint64_t contents = static_cast<uint64_t>(ScoreToTable(value, ply) + 65536) |
+                            (static_cast<uint64_t>(depth & kHashDepthMask) << kHashDepthShift) |
+                            (static_cast<uint64_t>(move & kHashMoveMask) << kHashMoveShift) |
+                            (static_cast<uint64_t>(threat ? 1 : 0) << kHashThreatShift) |
+                            (static_cast<uint64_t>(type & 3) << kHashTypeShift) |
+                            (static_cast<uint64_t>(age & 7) << kHashAgeShift);
   const uint64_t key = HashKeyOf(tree, wtm);
   HashBucket& bucket = BucketOf(key);
   HashEntry& first = bucket.entries[0];
@@ -162,7 +164,8 @@ void HashStore(SearchState* tree, int ply, int depth, int wtm, int type, int val
 }
 
 void HashStorePV(SearchState* tree, int ply, int wtm) {
-  const uint64_t move_bits = static_cast<uint64_t>(tree->pv[ply].path[ply] & kHashMoveMask) << kHashMoveShift;
+  const uint64_t move_bits = static_cast<uint64_t>(tree->pv[ply].path[ply] & kHashMoveMask)
+                             << kHashMoveShift;
   const uint64_t key = HashKeyOf(tree, wtm);
   HashBucket& bucket = BucketOf(key);
   HashEntry& first = bucket.entries[0];
@@ -177,7 +180,8 @@ void HashStorePV(SearchState* tree, int ply, int wtm) {
     Store(other, key, (w1.contents & ~kMoveBits) | move_bits);
     return;
   }
-  Store(other, key, move_bits | (static_cast<uint64_t>(shared->table_age & 7) << kHashAgeShift) | 65536);
+  Store(other, key,
+        move_bits | (static_cast<uint64_t>(shared->table_age & 7) << kHashAgeShift) | 65536);
 }
 
 void ClearHashTableScores(int clear_pawn) {

@@ -18,11 +18,11 @@
 // HashProbe results.
 enum HashResult : int {
   kHashNothing = 0,
-  kHashLowerCut = 1,   // the caller returns beta
-  kHashUpperCut = 2,   // the caller returns alpha
-  kHashExact = 3,      // alpha holds the score
-  kHashAvoidNull = 4,  // a null move would not fail high here
-  kHashExactTable = 5, // an endgame-table score; alpha holds it
+  kHashLowerCut = 1,    // the caller returns beta
+  kHashUpperCut = 2,    // the caller returns alpha
+  kHashExact = 3,       // alpha holds the score
+  kHashAvoidNull = 4,   // a null move would not fail high here
+  kHashExactTable = 5,  // an endgame-table score; alpha holds it
 };
 
 // Bound types stored.

@@ -58,7 +58,8 @@ void InstallLine(SearchState* tree, int wtm) {
     const Move move = tree->pv[ply].path[ply];
     if (!VerifyMove(tree, ply, side, move)) {
       Print(kPrintAll, "ERROR, not installing bogus move at ply=%d\n", ply);
-      Print(kPrintAll, "not installing from=%d  to=%d  piece=%d\n", From(move), To(move), Piece(move));
+      Print(kPrintAll, "not installing from=%d  to=%d  piece=%d\n", From(move), To(move),
+            Piece(move));
       break;
     }
     HashStorePV(tree, ply, side);
@@ -87,7 +88,8 @@ int NodesPerCheck(const SearchState* tree) {
   } else {
     interval = n < 50000 ? n : 50000;
   }
-  if (search_nodes) interval = static_cast<int64_t>(search_nodes) - static_cast<int64_t>(tree->nodes);
+  if (search_nodes)
+    interval = static_cast<int64_t>(search_nodes) - static_cast<int64_t>(tree->nodes);
   if (interval > 3000000) interval = 3000000;
   return interval > 0 ? static_cast<int>(interval) : 1;
 }
@@ -118,9 +120,11 @@ void PrintStatistics(SearchState* tree) {
   Print(8, "              time=%s  mat=%d", DisplayTimeKibitz(static_cast<unsigned>(time)),
         tree->position.material_evaluation / pawn_value);
   Print(8, "  n=%" PRIu64, tree->nodes);
-  Print(8, "  fh=%u%%", static_cast<unsigned>(tree->first_move_fail_highs * 100 / tree->fail_highs));
+  Print(8, "  fh=%u%%",
+        static_cast<unsigned>(tree->first_move_fail_highs * 100 / tree->fail_highs));
   Print(8, "  nps=%s\n", DisplayKM(static_cast<unsigned>(s.nps)));
-  Print(16, "              ext-> check=%s ", DisplayKM(static_cast<unsigned>(tree->check_extensions)));
+  Print(16, "              ext-> check=%s ",
+        DisplayKM(static_cast<unsigned>(tree->check_extensions)));
   Print(16, "1rep=%s ", DisplayKM(static_cast<unsigned>(tree->one_reply_extensions)));
   Print(16, "mate=%s ", DisplayKM(static_cast<unsigned>(tree->mate_threat_extensions)));
   Print(16, "pp=%s ", DisplayKM(static_cast<unsigned>(tree->passed_pawn_extensions)));
@@ -130,8 +134,8 @@ void PrintStatistics(SearchState* tree) {
         DisplayKM(static_cast<unsigned>(tree->evaluations)), tree->status[0].reversible);
   Print(16, "  EGTBprobes=%s", DisplayKM(static_cast<unsigned>(tree->tablebase_probes)));
   Print(16, "  hits=%s\n", DisplayKM(static_cast<unsigned>(tree->tablebase_hits)));
-  Print(16, "              SMP->  splits=%d  aborts=%d  data=%d/%d  ", s.split_count, s.split_aborts,
-        s.blocks_high_water, 512);
+  Print(16, "              SMP->  splits=%d  aborts=%d  data=%d/%d  ", s.split_count,
+        s.split_aborts, s.blocks_high_water, 512);
   Print(16, "elap=%s\n", DisplayTimeKibitz(static_cast<unsigned>(s.elapsed)));
 }
 
@@ -199,7 +203,8 @@ int Iterate(int wtm, int search_type, int root_list_done) {
   if (s.root_move_count == 0) {
     s.end_time = Now();
     tree->pv[0].pathl = tree->pv[0].path_iteration = 0;
-    s.root_score = Attacked(tree, tree->position.king_square[wtm], opponent) ? -32767 : s.draw_scores[wtm];
+    s.root_score =
+        Attacked(tree, tree->position.king_square[wtm], opponent) ? -32767 : s.draw_scores[wtm];
     Print(6, "              depth   time  score   variation\n");
     Print(6, "                                    (no moves)\n");
     tree->nodes = 1;
@@ -263,7 +268,8 @@ int Iterate(int wtm, int search_type, int root_list_done) {
         if (s.above_noise) {
           const int count = FailCount(first.status, 8);
           Print(2, "               %2i   %s     %2s   ", s.depth_iteration,
-                DisplayTime(static_cast<unsigned>(ClockSince(s.time_now, s.search_start))), FailMark(count, wtm));
+                DisplayTime(static_cast<unsigned>(ClockSince(s.time_now, s.search_start))),
+                FailMark(count, wtm));
           if (s.display_options & 64) {
             Print(2, "%d. ", s.move_number);
             if (!wtm) Print(2, "... ");
@@ -295,7 +301,8 @@ int Iterate(int wtm, int search_type, int root_list_done) {
         if (s.above_noise && !s.stop_by_time && !s.stop_all) {
           const int count = FailCount(first.status, 1);
           Print(4, "               %2i   %s     %2s   ", s.depth_iteration,
-                DisplayTime(static_cast<unsigned>(ClockSince(Now(), s.search_start))), FailMark(count, !wtm));
+                DisplayTime(static_cast<unsigned>(ClockSince(Now(), s.search_start))),
+                FailMark(count, !wtm));
           if (s.display_options & 64) {
             Print(4, "%d. ", s.move_number);
             if (!wtm) Print(4, "... ");
@@ -308,7 +315,8 @@ int Iterate(int wtm, int search_type, int root_list_done) {
     }
 
     // End of the iteration.
-    if (s.window_alpha < s.root_score && s.root_score < s.window_beta) s.previous_root_score = s.root_score;
+    if (s.window_alpha < s.root_score && s.root_score < s.window_beta)
+      s.previous_root_score = s.root_score;
     bool listed = false;
     for (int i = 0; i < number_of_solutions && i < kMaxSolutions; i++)
       if (solutions[i] == tree->pv[0].path[1]) listed = true;
@@ -344,31 +352,35 @@ int Iterate(int wtm, int search_type, int root_list_done) {
       Print(128, "       move       nodes      hi/low   reduce\n");
       for (int i = 0; i < count; i++) {
         const RootMove& r = s.root_move_list[i];
-        Print(128, " %10s  %10" PRIu64 "       %d   %d     %d\n", OutputMove(tree, r.move, 1, wtm), r.nodes,
-              (before[i] & (8 | 16 | 32)) ? 1 : 0, (before[i] & 7) ? 1 : 0, (r.status & 128) ? 1 : 0);
+        Print(128, " %10s  %10" PRIu64 "       %d   %d     %d\n", OutputMove(tree, r.move, 1, wtm),
+              r.nodes, (before[i] & (8 | 16 | 32)) ? 1 : 0, (before[i] & 7) ? 1 : 0,
+              (r.status & 128) ? 1 : 0);
         total += r.nodes;
       }
       Print(256, "      total  %10" PRIu64 "\n", total);
     }
     for (int i = 0; i < count; i++) s.root_move_list[i].nodes = 0;
     const int elapsed = ClockSince(s.time_now, s.search_start);
-    s.nps = elapsed > 10 ? static_cast<int32_t>(tree->nodes * 100 / static_cast<uint64_t>(elapsed)) : 1000000;
+    s.nps = elapsed > 10 ? static_cast<int32_t>(tree->nodes * 100 / static_cast<uint64_t>(elapsed))
+                         : 1000000;
     const bool stopped = s.stop_by_time || s.stop_all;
-    if (!stopped && (s.above_noise || correct >= early_exit || v > 32468 || tree->pv[0].path_kind == 2) &&
+    if (!stopped &&
+        (s.above_noise || correct >= early_exit || v > 32468 || tree->pv[0].path_kind == 2) &&
         v != -32767)
       DisplayPV(tree, 5, wtm, ClockSince(s.time_now, s.search_start), v, tree->pv[0]);
     s.window_alpha = s.root_score = v - 40;
     s.window_beta = v + 40;
 
     // End tests.
-    if (s.depth_iteration > 3 && v > 32468 && v >= 32767 - s.depth_iteration && v > last_mate_score) break;
+    if (s.depth_iteration > 3 && v > 32468 && v >= 32767 - s.depth_iteration && v > last_mate_score)
+      break;
     if (search_depth && s.depth_iteration >= search_depth) break;
     if (s.stop_by_time || s.stop_all) break;
     if (s.thinking && ClockSince(Now(), s.search_start) >= s.time_target) break;
     if (correct >= early_exit) break;
     int table_value;
-    if (s.depth_iteration > 3 && ep_safe && tree->position.total_all_pieces <= EGTBlimit && EGTB_use &&
-        !EGTB_search && EGTBProbe(tree, 1, wtm, &table_value))
+    if (s.depth_iteration > 3 && ep_safe && tree->position.total_all_pieces <= EGTBlimit &&
+        EGTB_use && !EGTB_search && EGTBProbe(tree, 1, wtm, &table_value))
       break;
     if (search_nodes && tree->nodes >= static_cast<uint64_t>(search_nodes)) break;
     if (++s.depth_iteration > kMaxIterations) break;
@@ -376,8 +388,10 @@ int Iterate(int wtm, int search_type, int root_list_done) {
 
   s.time_now = Now();
   s.elapsed = ClockSince(s.time_now, s.elapsed_start);
-  if (s.elapsed > 10) s.nps = static_cast<int32_t>(tree->nodes * 100 / static_cast<uint64_t>(s.elapsed));
-  if (tree->tablebase_probes == 0) s.nps_average = s.nps_average == 0 ? s.nps : (9 * s.nps_average + s.nps) / 10;
+  if (s.elapsed > 10)
+    s.nps = static_cast<int32_t>(tree->nodes * 100 / static_cast<uint64_t>(s.elapsed));
+  if (tree->tablebase_probes == 0)
+    s.nps_average = s.nps_average == 0 ? s.nps : (9 * s.nps_average + s.nps) / 10;
   if (tree->evaluations == 0) tree->evaluations = 1;
   if ((!s.stop_all || s.stop_by_time) && !s.puzzling) {
     tree->fail_highs++;

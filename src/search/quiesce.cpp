@@ -124,7 +124,8 @@ int Swap(SearchState* tree, int from, int to, int wtm) {
   occupied ^= Bitboard{1} << from;
   if (type != knight && type != king) {
     if (type & 1) attacks |= BishopAttacks(to, occupied) & p.bishops_queens;
-    if (type == pawn || type == rook || type == queen) attacks |= RookAttacks(to, occupied) & p.rooks_queens;
+    if (type == pawn || type == rook || type == queen)
+      attacks |= RookAttacks(to, occupied) & p.rooks_queens;
   }
   attacks &= occupied;
 

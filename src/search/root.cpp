@@ -23,8 +23,9 @@ namespace {
 constexpr int kIllegal = -4000000;
 constexpr int kLastBestBonus = 2000000;
 
-bool NoCastling(const SearchState* tree) { return !tree->status[1].castle[0] && !tree->status[1].castle[1]; }
-
+bool NoCastling(const SearchState* tree) {
+  return !tree->status[1].castle[0] && !tree->status[1].castle[1];
+}
 
 }  // namespace
 
@@ -40,9 +41,12 @@ void RootMoveList(int wtm) {
 
   int tb_root = 0;
   int v;
-  if (EGTBlimit && tree->position.total_all_pieces <= EGTBlimit && NoCastling(tree) && EGTBProbe(tree, 1, wtm, &v)) {
+  if (EGTBlimit && tree->position.total_all_pieces <= EGTBlimit && NoCastling(tree) &&
+      EGTBProbe(tree, 1, wtm, &v)) {
     const int material = tree->position.material_evaluation;
-    if (swindle_mode && v == s.draw_scores[wtm] && ((wtm && material > 0) || (!wtm && material < 0))) EGTB_draw = 1;
+    if (swindle_mode && v == s.draw_scores[wtm] &&
+        ((wtm && material > 0) || (!wtm && material < 0)))
+      EGTB_draw = 1;
     if (v > 32468) tb_root = -v - 1;
   }
 
@@ -60,7 +64,8 @@ void RootMoveList(int wtm) {
     const bool in_tables = tree->position.total_all_pieces <= EGTBlimit && NoCastling(tree);
     if (Attacked(tree, tree->position.king_square[wtm], opponent)) {
       keys[i] = kIllegal;
-    } else if (EGTB_draw && in_tables && EGTBProbe(tree, 2, opponent, &v) && v != s.draw_scores[opponent]) {
+    } else if (EGTB_draw && in_tables && EGTBProbe(tree, 2, opponent, &v) &&
+               v != s.draw_scores[opponent]) {
       keys[i] = kIllegal;  // it gives up the draw
     } else if (tb_root && in_tables && EGTBProbe(tree, 2, opponent, &v) &&
                ((tb_root < s.draw_scores[opponent] && v > tb_root) ||
@@ -118,7 +123,8 @@ void RootMoveList(int wtm) {
 int SearchRoot(SearchState* tree, int alpha, int beta, int wtm, int depth) {
   SharedState& s = *shared;
   const int opponent = wtm ^ 1;
-  tree->in_check[1] = static_cast<uint8_t>(Attacked(tree, tree->position.king_square[wtm], opponent));
+  tree->in_check[1] =
+      static_cast<uint8_t>(Attacked(tree, tree->position.king_square[wtm], opponent));
   const int d = depth - 4;
   bool first = true;
   for (;;) {
@@ -186,7 +192,8 @@ int NextRootMove(SearchState* tree, SearchState* out_tree, int wtm) {
   SharedState& s = *shared;
   s.stop_by_time += TimeCheck(tree, 1);
   if (s.stop_by_time) return 0;
-  if (!annotate_mode && !s.pondering && !s.book_searching && s.root_move_count == 1 && s.depth_iteration > 4) {
+  if (!annotate_mode && !s.pondering && !s.book_searching && s.root_move_count == 1 &&
+      s.depth_iteration > 4) {
     StoreRelaxed(s.stop_all, 1);
     return 0;
   }
@@ -196,7 +203,8 @@ int NextRootMove(SearchState* tree, SearchState* out_tree, int wtm) {
   int searched = 0;
   for (int i = 0; i < s.root_move_count; i++)
     if (list[i].status & 256) searched++;
-  if (searched == 1 && (list[0].status & 256) && s.root_score == s.window_alpha && !(list[0].status & (8 | 16 | 32)))
+  if (searched == 1 && (list[0].status & 256) && s.root_score == s.window_alpha &&
+      !(list[0].status & (8 | 16 | 32)))
     return 0;
 
   int index = -1;
@@ -216,18 +224,22 @@ int NextRootMove(SearchState* tree, SearchState* out_tree, int wtm) {
 
   if (tree->nodes > static_cast<uint64_t>(s.noise_nodes) && (s.display_options & 32)) {
     Lock(shared->lock_output);
-    std::snprintf(out_tree->progress_text, sizeof out_tree->progress_text, "%d/%d", index + 1, s.root_move_count);
+    std::snprintf(out_tree->progress_text, sizeof out_tree->progress_text, "%d/%d", index + 1,
+                  s.root_move_count);
     s.time_now = static_cast<int32_t>(ReadClock());
-    const int elapsed = ClockDiff(static_cast<uint32_t>(s.time_now), static_cast<uint32_t>(s.search_start));
-    std::printf("               %2i   %s%7s%c  ", s.depth_iteration, DisplayTime(static_cast<unsigned>(elapsed)),
-                out_tree->progress_text, s.pondering ? '?' : '*');
+    const int elapsed =
+        ClockDiff(static_cast<uint32_t>(s.time_now), static_cast<uint32_t>(s.search_start));
+    std::printf("               %2i   %s%7s%c  ", s.depth_iteration,
+                DisplayTime(static_cast<unsigned>(elapsed)), out_tree->progress_text,
+                s.pondering ? '?' : '*');
     if ((s.display_options & 32) && (s.display_options & 64)) {
       std::printf("%d. ", s.move_number);
       if (wtm != 1) std::printf("... ");
     }
     std::snprintf(out_tree->root_move_text, sizeof out_tree->root_move_text, "%-8s",
                   OutputMove(tree, list[index].move, 1, wtm));
-    s.nps = static_cast<int32_t>(tree->nodes * 100 / static_cast<uint64_t>(elapsed > 1 ? elapsed : 1));
+    s.nps =
+        static_cast<int32_t>(tree->nodes * 100 / static_cast<uint64_t>(elapsed > 1 ? elapsed : 1));
     std::printf("%s", out_tree->root_move_text);
     std::printf("(%snps)             \r", DisplayKM(static_cast<unsigned>(s.nps)));
     std::fflush(stdout);

@@ -2,6 +2,8 @@
 // transposition table, endgame-table probes, null move, internal iterative
 // deepening, check / mate-threat / single-reply extensions, late-move
 // reductions and futility pruning near the leaves.
+#include "search/search.h"
+
 #include "board/attacks.h"
 #include "board/board.h"
 #include "board/masks.h"
@@ -11,7 +13,6 @@
 #include "egtb/probe.h"
 #include "search/hash_probe.h"
 #include "search/interrupt.h"
-#include "search/search.h"
 #include "search/smp/locks.h"
 #include "search/smp/split.h"
 
@@ -51,8 +52,10 @@ inline int TableValue(const SearchState* tree, int wtm, int v, int ply) {
   if (v != 0) return v;
   int value = shared->draw_scores[wtm];
   const int material = tree->position.material_evaluation;
-  if ((material > 0 && wtm) || (material < 0 && !wtm)) value += 1;
-  else if ((material > 0 && !wtm) || (material < 0 && wtm)) value -= 1;
+  if ((material > 0 && wtm) || (material < 0 && !wtm))
+    value += 1;
+  else if ((material > 0 && !wtm) || (material < 0 && wtm))
+    value -= 1;
   return value;
 }
 
@@ -103,8 +106,9 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
       break;
   }
 
-  if (ply <= shared->depth_iteration && position.total_all_pieces <= EGTB_use && !tree->status[ply].castle[0] &&
-      !tree->status[ply].castle[1] && (CaptureOrPromote(tree->current_move[ply - 1]) || ply < 3)) {
+  if (ply <= shared->depth_iteration && position.total_all_pieces <= EGTB_use &&
+      !tree->status[ply].castle[0] && !tree->status[ply].castle[1] &&
+      (CaptureOrPromote(tree->current_move[ply - 1]) || ply < 3)) {
     tree->tablebase_probes++;
     int v;
     if (EGTBProbe(tree, ply, wtm, &v)) {
@@ -157,8 +161,9 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
 
   // Internal iterative deepening finds a move to try first on the root window.
   if (do_null && !tree->hash_move[ply] && depth >= 12) {
-    const bool root_window = (ply & 1) ? alpha == shared->window_alpha && beta == shared->window_beta
-                                       : alpha == -shared->window_beta && beta == -shared->window_alpha;
+    const bool root_window = (ply & 1)
+                                 ? alpha == shared->window_alpha && beta == shared->window_beta
+                                 : alpha == -shared->window_beta && beta == -shared->window_alpha;
     if (root_window) {
       tree->current_move[ply] = 0;
       int v = Search(tree, alpha, beta, wtm, depth - 8, ply, 1);
@@ -251,7 +256,9 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
   }
 
   if (searched == 0) {
-    const int value = Attacked(tree, position.king_square[wtm], opponent) ? ply - 32768 : shared->draw_scores[wtm];
+    const int value = Attacked(tree, position.king_square[wtm], opponent)
+                          ? ply - 32768
+                          : shared->draw_scores[wtm];
     if (value >= alpha && value < beta) EndLine(tree, ply, 0);
     return value;
   }
@@ -274,7 +281,8 @@ int SearchLaterMove(SearchState* tree, int alpha, int beta, int wtm, int depth, 
   int e = ext - 4;
   // Futility: far below alpha near the leaves, a quiet move goes straight to
   // the quiescence search (or one ply shallower a little further up).
-  if (!tree->in_check[ply] && !tree->in_check[ply + 1] && alpha >= -32267 && alpha <= 32267 && ply > 4) {
+  if (!tree->in_check[ply] && !tree->in_check[ply + 1] && alpha >= -32267 && alpha <= 32267 &&
+      ply > 4) {
     const int material = wtm ? position.material_evaluation : -position.material_evaluation;
     if (depth <= 11) {
       if (material + (bishop_value + 1) / 2 <= alpha) tree->reduced_to_quiesce = 1;
@@ -330,7 +338,8 @@ int SearchControl(SearchState* tree, int wtm, int ply, int depth, int threat) {
     if (tree->move_phase[ply] != 8) return 0;
     tree->reduction_candidates++;
     const Move move = tree->current_move[ply];
-    if (reduce_min_depth <= depth - reduce_value - 4 && !tree->in_check[ply] && !CaptureOrPromote(move) &&
+    if (reduce_min_depth <= depth - reduce_value - 4 && !tree->in_check[ply] &&
+        !CaptureOrPromote(move) &&
         (Piece(move) != pawn || (mask_pawn_passed[wtm][To(move)] & Pawns(position, opponent)))) {
       tree->reductions++;
       return -reduce_value;

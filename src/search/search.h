@@ -15,9 +15,9 @@
 #include "search/records.h"
 
 // Piece values of the exchange evaluator and the quiescence screen.
-extern const int pc_values[7];   // by piece type: 0 100 300 300 500 900 9900
-extern const int p_vals[7];      // pawn units, the scale of total_pieces
-extern const int p_values[13];   // by board code + 6: black king .. white king
+extern const int pc_values[7];  // by piece type: 0 100 300 300 500 900 9900
+extern const int p_vals[7];     // pawn units, the scale of total_pieces
+extern const int p_values[13];  // by board code + 6: black king .. white king
 
 // Iterative deepening: searches shared->blocks[0] with `wtm` to move and
 // returns the score of the last completed iteration. The best line is left in

@@ -19,10 +19,10 @@ extern int solution_type;  // 1: the listed moves are to be avoided
 // Pondering.
 constexpr int kHintSize = 512;
 constexpr int kMaxPonderMoves = 256;
-extern int ponder;              // pondering allowed
-extern Move ponder_move;        // the opponent move expected, 0 none
-extern int ponder_value;        // score of the last ponder search
-extern char hint[kHintSize];    // text of the expected move
+extern int ponder;                          // pondering allowed
+extern Move ponder_move;                    // the opponent move expected, 0 none
+extern int ponder_value;                    // score of the last ponder search
+extern char hint[kHintSize];                // text of the expected move
 extern Move ponder_moves[kMaxPonderMoves];  // opponent's legal moves; illegal ones are 0
 extern int num_ponder_moves;
 
@@ -37,5 +37,5 @@ constexpr int kChannelTitleSize = 32;
 extern int kibitz;   // low 4 bits the level, 16 whisper instead of kibitz
 extern int channel;  // chess-server channel for tells, 0 none
 extern char channel_title[kChannelTitleSize];
-extern int post;     // the front end's thinking line
-extern int mode;     // 1 tournament
+extern int post;  // the front end's thinking line
+extern int mode;  // 1 tournament

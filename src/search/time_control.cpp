@@ -20,7 +20,6 @@ inline int Min(int a, int b) { return a < b ? a : b; }
 // moves-to-go count that reached zero) must not divide by zero.
 inline int AtLeastOne(int n) { return n > 0 ? n : 1; }
 
-
 }  // namespace
 
 int ElapsedSince(int32_t stamp) { return ClockDiff(ReadClock(), static_cast<uint32_t>(stamp)); }
@@ -47,7 +46,9 @@ void TimeSet(int search_type) {
     else
       per_move = (s.clock_secondary_time - reserve) / AtLeastOne(s.clock_secondary_moves);
     surplus = Max(0, s.clock_left - reserve - s.clock_moves_left * per_move);
-    const int spread = ((s.clock_increment - s.clock_operator_time) * s.clock_moves_left + s.clock_left) / moves_left;
+    const int spread =
+        ((s.clock_increment - s.clock_operator_time) * s.clock_moves_left + s.clock_left) /
+        moves_left;
     target = surplus < s.clock_safety_margin ? Min(per_move, spread) : Min(2 * per_move, spread);
   }
   if (s.clock_increment > 200 && s.moves_out_of_book <= 1) target = static_cast<int>(target * 1.2);
@@ -84,7 +85,8 @@ void TimeSet(int search_type) {
     target /= 10;
     hard = 3 * target;
   }
-  if (!sudden_death && !s.time_fixed) target = Min(target, 3 * s.clock_time / AtLeastOne(s.clock_moves));
+  if (!sudden_death && !s.time_fixed)
+    target = Min(target, 3 * s.clock_time / AtLeastOne(s.clock_moves));
   s.time_target = target;
   s.time_hard_limit = hard;
 
@@ -115,7 +117,8 @@ int TimeCheck(SearchState* tree, int busy) {
   // their counts to this record.
   const uint64_t nodes = LoadRelaxed(tree->nodes);
   if (search_nodes && nodes >= static_cast<uint64_t>(search_nodes)) return 1;
-  if (s.root_move_count == 1 && !s.book_searching && !annotate_mode && !s.pondering && s.depth_iteration > 4)
+  if (s.root_move_count == 1 && !s.book_searching && !annotate_mode && !s.pondering &&
+      s.depth_iteration > 4)
     return 1;
   int searched = 0;
   for (int i = 0; i < s.root_move_count; i++)
@@ -124,15 +127,18 @@ int TimeCheck(SearchState* tree, int busy) {
   if (s.depth_iteration <= 2) return 0;
   const int elapsed = ElapsedSince(s.search_start);
 
-  if (nodes > static_cast<uint64_t>(s.noise_nodes) && (s.display_options & 32) && elapsed > s.progress_due) {
+  if (nodes > static_cast<uint64_t>(s.noise_nodes) && (s.display_options & 32) &&
+      elapsed > s.progress_due) {
     Lock(shared->lock_output);
-    std::printf("               %2i   %s%7s%c  ", s.depth_iteration, DisplayTime(static_cast<unsigned>(elapsed)),
-                tree->progress_text, s.pondering ? '?' : '*');
+    std::printf("               %2i   %s%7s%c  ", s.depth_iteration,
+                DisplayTime(static_cast<unsigned>(elapsed)), tree->progress_text,
+                s.pondering ? '?' : '*');
     if ((s.display_options & 32) && (s.display_options & 64)) {
       std::printf("%d. ", s.move_number);
       if (s.root_side != 1) std::printf("... ");
     }
-    std::printf("%s(%snps)             \r", tree->root_move_text, DisplayKM(static_cast<unsigned>(s.nps)));
+    std::printf("%s(%snps)             \r", tree->root_move_text,
+                DisplayKM(static_cast<unsigned>(s.nps)));
     s.progress_due = (elapsed / 1500 + 1) * 1500;
     std::fflush(stdout);
     Unlock(shared->lock_output);

@@ -6,8 +6,8 @@
 
 #include "board/setboard.h"
 #include "book/book_file.h"
-#include "driver/input.h"
 #include "driver/game_end.h"
+#include "driver/input.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"
@@ -20,7 +20,7 @@ namespace {
 struct BenchPosition {
   const char* words[3];  // board, side to move, castling
   int nwords;
-  int depth;             // plies
+  int depth;  // plies
 };
 
 // The measured work is fixed by these positions and depths; changing either
@@ -73,7 +73,8 @@ void Bench() {
     Iterate(wtm, think, 0);
     shared->thinking = 0;
     total_nodes += tree->nodes;
-    total_time += ClockDiff(static_cast<uint32_t>(shared->end_time), static_cast<uint32_t>(shared->start_time));
+    total_time += ClockDiff(static_cast<uint32_t>(shared->end_time),
+                            static_cast<uint32_t>(shared->start_time));
     Dot(i + 1 < count ? "." : "\n");
   }
 

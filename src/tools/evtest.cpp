@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "board/setboard.h"
+#include "driver/format.h"
 #include "driver/input.h"
 #include "driver/option.h"
 #include "driver/print.h"
-#include "driver/format.h"
 #include "evaluate/evaluate.h"
 #include "search/search_globals.h"
 
@@ -62,7 +62,8 @@ void EVTest(const char* filename) {
     std::snprintf(board, sizeof board, "%s", args[0]);
 
     SetBoard(&tree->status[0], words, args, 0);
-    for (int ply = 0; ply < 2; ply++) tree->status[ply].castle[white] = tree->status[ply].castle[black] = 0;
+    for (int ply = 0; ply < 2; ply++)
+      tree->status[ply].castle[white] = tree->status[ply].castle[black] = 0;
     shared->root_side = wtm;
 
     int scores[4];
@@ -79,8 +80,8 @@ void EVTest(const char* filename) {
       std::printf("FEN = %s\n", board);
       DisplayChessBoard(stdout, tree->position);
       if (name[0]) Print(kPrintAll, "id=%s  ", name);
-      Print(kPrintAll, "wtm=%d  score=%d  %d (flop)  %d (flip)  %d (flop)\n", wtm, scores[0], scores[1],
-            scores[2], scores[3]);
+      Print(kPrintAll, "wtm=%d  score=%d  %d (flop)  %d (flip)  %d (flop)\n", wtm, scores[0],
+            scores[1], scores[2], scores[3]);
     }
   }
   std::fclose(file);

@@ -51,6 +51,8 @@ void Perft(SearchState* tree, int ply, int depth) {
 }  // namespace
 
 void OptionPerft(SearchState* tree, int ply, int depth, int wtm) {
-  if (wtm) Perft<white>(tree, ply, depth);
-  else Perft<black>(tree, ply, depth);
+  if (wtm)
+    Perft<white>(tree, ply, depth);
+  else
+    Perft<black>(tree, ply, depth);
 }

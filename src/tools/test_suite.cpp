@@ -107,7 +107,8 @@ void SearchAndJudge(SearchState* tree, Totals& totals) {
   Iterate(wtm, think, 0);
   shared->thinking = 0;
   totals.nodes += tree->nodes;
-  totals.time += ClockDiff(static_cast<uint32_t>(shared->time_now), static_cast<uint32_t>(shared->search_start));
+  totals.time += ClockDiff(static_cast<uint32_t>(shared->time_now),
+                           static_cast<uint32_t>(shared->search_start));
   totals.depth += static_cast<float>(shared->depth_iteration);
 
   const Move answer = tree->pv[1].path[1];
@@ -118,8 +119,8 @@ void SearchAndJudge(SearchState* tree, Totals& totals) {
     totals.right++;
   else
     totals.wrong++;
-  Print(kPrintAll, "----------------------> solution %s (%d/%d).\n", correct ? "correct" : "incorrect", totals.right,
-        totals.right + totals.wrong);
+  Print(kPrintAll, "----------------------> solution %s (%d/%d).\n",
+        correct ? "correct" : "incorrect", totals.right, totals.right + totals.wrong);
 }
 
 void Summary(const Totals& totals) {
@@ -134,8 +135,10 @@ void Summary(const Totals& totals) {
     Print(kPrintAll, "percentage right..................%12d\n", totals.right * 100 / total);
     Print(kPrintAll, "percentage wrong..................%12d\n", totals.wrong * 100 / total);
     Print(kPrintAll, "total nodes searched..............%12" PRIu64 "\n", totals.nodes);
-    Print(kPrintAll, "average search depth..............%12.1f\n", static_cast<double>(totals.depth / total));
-    Print(kPrintAll, "nodes per second..................%12d\n", static_cast<int>(totals.nodes * 100 / time));
+    Print(kPrintAll, "average search depth..............%12.1f\n",
+          static_cast<double>(totals.depth / total));
+    Print(kPrintAll, "nodes per second..................%12d\n",
+          static_cast<int>(totals.nodes * 100 / time));
     Print(kPrintAll, "total time........................%12s\n",
           DisplayTime(static_cast<unsigned>(totals.time > 0 ? totals.time : 0)));
   }
@@ -229,11 +232,12 @@ void TestEPD(const char* filename) {
       const char* quote = std::strchr(id, '"');
       if (quote) {
         const char* close = std::strchr(quote + 1, '"');
-        const size_t length = close ? static_cast<size_t>(close - quote - 1) : std::strlen(quote + 1);
+        const size_t length =
+            close ? static_cast<size_t>(close - quote - 1) : std::strlen(quote + 1);
         std::snprintf(title, sizeof title, "%.*s", static_cast<int>(length), quote + 1);
       }
     }
-    *operation = 0;  // the position part ends before "bm"/"am"
+    *operation = 0;                   // the position part ends before "bm"/"am"
     if (id && id > line) id[-1] = 0;  // the move list ends before "id"
     if (id) {
       const char* title_words[1] = {title};

@@ -9,8 +9,9 @@
 
 namespace {
 
-constexpr int a1 = 0, b1 = 1, h1 = 7, a2 = 8, b3 = 17, c3 = 18, e3 = 20, d4 = 27, e4 = 28, c5 = 34, e5 = 36,
-              e5sq = 36, a8 = 56, b8 = 57, c8 = 58, h8 = 63, e1 = 4, e8 = 60, g6 = 46, h7 = 55;
+constexpr int a1 = 0, b1 = 1, h1 = 7, a2 = 8, b3 = 17, c3 = 18, e3 = 20, d4 = 27, e4 = 28, c5 = 34,
+              e5 = 36, e5sq = 36, a8 = 56, b8 = 57, c8 = 58, h8 = 63, e1 = 4, e8 = 60, g6 = 46,
+              h7 = 55;
 
 Bitboard Bits(std::initializer_list<int> squares) {
   Bitboard b = 0;
@@ -98,14 +99,14 @@ TEST_F(AttacksTest, StepTables) {
 TEST_F(AttacksTest, AttackQueries) {
   // White: king e1, rook e4, queen e2 behind it; Black: king h8, knight c3.
   ASSERT_TRUE(SetupFen("7k/8/8/8/4R3/2n5/4Q3/4K3 w - -"));
-  EXPECT_EQ(Attacked(tree, 44, white), 1);  // e6 by the rook
-  EXPECT_EQ(Attacked(tree, 27, white), 1);  // d4: rook along the rank
+  EXPECT_EQ(Attacked(tree, 44, white), 1);                             // e6 by the rook
+  EXPECT_EQ(Attacked(tree, 27, white), 1);                             // d4: rook along the rank
   EXPECT_EQ(AttacksTo(tree, 44) & Queens(tree->position, white), 0u);  // queen blocked by own rook
-  EXPECT_EQ(Attacked(tree, 62, black), 1);  // g8: king only
-  EXPECT_EQ(Attacked(tree, 4, black), 0);   // e1 not by the knight
-  EXPECT_EQ(Attacked(tree, 20, black), 0);  // e3 is out of the knight's reach
-  EXPECT_EQ(Attacked(tree, 12, black), 1);  // e2 is not
-  EXPECT_EQ(Attacked(tree, 3, black), 1);   // d1 by the knight
+  EXPECT_EQ(Attacked(tree, 62, black), 1);                             // g8: king only
+  EXPECT_EQ(Attacked(tree, 4, black), 0);                              // e1 not by the knight
+  EXPECT_EQ(Attacked(tree, 20, black), 0);           // e3 is out of the knight's reach
+  EXPECT_EQ(Attacked(tree, 12, black), 1);           // e2 is not
+  EXPECT_EQ(Attacked(tree, 3, black), 1);            // d1 by the knight
   EXPECT_EQ(AttacksTo(tree, 3), Bits({18, 4, 12}));  // knight, king, queen
 }
 

@@ -44,8 +44,8 @@ TEST_F(BitboardTest, PawnFileTables) {
   struct Case {
     int files, connected, spread;
   };
-  const Case cases[] = {{0x00, 0, 0}, {0x06, 2, 0}, {0x05, 0, 1}, {0x81, 0, 6}, {0x10, 0, 0},
-                        {0xc0, 7, 0}, {0x31, 5, 4}, {0x03, 1, 0}};
+  const Case cases[] = {{0x00, 0, 0}, {0x06, 2, 0}, {0x05, 0, 1}, {0x81, 0, 6},
+                        {0x10, 0, 0}, {0xc0, 7, 0}, {0x31, 5, 4}, {0x03, 1, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(connected_passed[c.files], c.connected) << std::hex << c.files;
     EXPECT_EQ(file_spread[c.files], c.spread) << std::hex << c.files;

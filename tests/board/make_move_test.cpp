@@ -20,7 +20,8 @@ constexpr int kWalkDepth = 2;
 int Sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
 
 // The generated move from `from` to `to` (with that promotion), or 0.
-Move FindMove(SearchState* tree, int ply, int side, const char* from, const char* to, int promote = 0) {
+Move FindMove(SearchState* tree, int ply, int side, const char* from, const char* to,
+              int promote = 0) {
   Move list[256];
   Move* end = GenerateCaptures(tree, ply, side, list);
   end = GenerateNonCaptures(tree, ply, side, end);
@@ -77,7 +78,7 @@ TEST_F(MakeMoveTest, MakeAndUnmakeAgreeWithFullRebuild) {
       "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
       "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -",
       "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6",  // en passant at once
-      "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R b KQkq -",                  // promotions onto rooks
+      "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R b KQkq -",                   // promotions onto rooks
   };
   for (const char* fen : fens) {
     ASSERT_TRUE(SetupFen(fen)) << fen;

@@ -42,7 +42,8 @@ TEST_F(MasksTest, SingleSquaresRanksFiles) {
 TEST_F(MasksTest, PawnStructureMasks) {
   const int e4 = 28, a5 = 32, c2 = 10, c4 = 26, e5 = 36;
   Bitboard passed = 0;
-  for (int rank = 4; rank < 8; rank++) passed |= Bits({Square(3, rank), Square(4, rank), Square(5, rank)});
+  for (int rank = 4; rank < 8; rank++)
+    passed |= Bits({Square(3, rank), Square(4, rank), Square(5, rank)});
   EXPECT_EQ(mask_pawn_passed[white][e4], passed);
   EXPECT_EQ(mask_pawn_passed[black][a5], Bits({24, 16, 8, 0, 25, 17, 9, 1}));
   EXPECT_EQ(mask_pawn_protected[white][c2], Bits({9, 11}));

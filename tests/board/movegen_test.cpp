@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string Name(int sq) { return std::string(1, static_cast<char>('a' + File(sq))) + static_cast<char>('1' + Rank(sq)); }
+std::string Name(int sq) {
+  return std::string(1, static_cast<char>('a' + File(sq))) + static_cast<char>('1' + Rank(sq));
+}
 
 // "g1f3", with a promotion letter where there is one.
 std::string Text(Move m) {
@@ -108,14 +110,14 @@ TEST_F(MoveGenTest, CastlingConditions) {
       {"4k3/8/8/8/8/8/8/R3K2R w KQ -", true, true},
       {"4k3/8/8/8/8/8/8/R3K2R w - -", false, false},
       {"4k3/8/8/8/8/8/8/R3K2R w K -", true, false},
-      {"4k3/8/8/8/8/8/8/RN2K2R w KQ -", true, false},     // b1 occupied
-      {"1r2k3/8/8/8/8/8/8/R3K2R w KQ -", true, true},      // only b1 attacked
-      {"2r1k3/8/8/8/8/8/8/R3K2R w KQ -", true, false},     // c1 attacked
-      {"4kr2/8/8/8/8/8/8/R3K2R w KQ -", false, true},      // f1 attacked
-      {"4k3/8/8/8/8/8/8/R3K1NR w KQ -", false, true},      // g1 occupied
-      {"4k3/8/8/8/8/8/8/RB2K2R w KQ -", true, false},      // b1 occupied by a bishop
-      {"4k3/8/8/8/8/7b/8/R3K2R w KQ -", false, true},      // f1 attacked by a bishop
-      {"4r1k1/8/8/8/8/8/8/R3K2R w KQ -", false, false},    // king in check
+      {"4k3/8/8/8/8/8/8/RN2K2R w KQ -", true, false},    // b1 occupied
+      {"1r2k3/8/8/8/8/8/8/R3K2R w KQ -", true, true},    // only b1 attacked
+      {"2r1k3/8/8/8/8/8/8/R3K2R w KQ -", true, false},   // c1 attacked
+      {"4kr2/8/8/8/8/8/8/R3K2R w KQ -", false, true},    // f1 attacked
+      {"4k3/8/8/8/8/8/8/R3K1NR w KQ -", false, true},    // g1 occupied
+      {"4k3/8/8/8/8/8/8/RB2K2R w KQ -", true, false},    // b1 occupied by a bishop
+      {"4k3/8/8/8/8/7b/8/R3K2R w KQ -", false, true},    // f1 attacked by a bishop
+      {"4r1k1/8/8/8/8/8/8/R3K2R w KQ -", false, false},  // king in check
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(SetupFen(c.fen)) << c.fen;

@@ -1,13 +1,14 @@
 // Move input in every accepted form (and the refusals), and move output as the
 // shortest SAN or the long form.
+#include "board/notation.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "board/notation.h"
-#include "search/search_globals.h"
 #include "../support/engine_fixture.h"
+#include "search/search_globals.h"
 
 namespace {
 

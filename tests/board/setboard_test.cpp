@@ -1,6 +1,8 @@
 // Position set-up: every refusal with its message and the fall-back, the
 // normalisation of castling and en passant, the start position, and the
 // consistency check with its report.
+#include "board/setboard.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,11 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "../support/engine_fixture.h"
 #include "board/notation.h"
-#include "board/setboard.h"
 #include "driver/log_files.h"
 #include "search/search_globals.h"
-#include "../support/engine_fixture.h"
 
 namespace {
 
@@ -115,14 +116,16 @@ TEST_F(SetBoardTest, EveryRefusalPrintsItsReasonAndFallsBackToTheNormalStart) {
     std::string board = c.setup;
     board = board.substr(0, board.find(' '));
     EXPECT_EQ(accepted, 0) << c.setup;
-    EXPECT_EQ(out, std::string(c.message) + "bad string = \"" + board + "\"\n" + kFallback) << c.setup;
+    EXPECT_EQ(out, std::string(c.message) + "bad string = \"" + board + "\"\n" + kFallback)
+        << c.setup;
     ExpectNormalStart(c.setup);
   }
 }
 
 TEST_F(SetBoardTest, AdjacentKingsAreRefused) {
   const std::string out = Setup("8/8/8/8/8/8/8/Kk6 w");
-  EXPECT_EQ(out, "ERROR side not on move is in check!\nbad string = \"8/8/8/8/8/8/8/Kk6\"\n" + std::string(kFallback));
+  EXPECT_EQ(out, "ERROR side not on move is in check!\nbad string = \"8/8/8/8/8/8/8/Kk6\"\n" +
+                     std::string(kFallback));
 }
 
 TEST_F(SetBoardTest, SeveralReasonsAreAllReported) {
@@ -137,7 +140,8 @@ TEST_F(SetBoardTest, SeveralReasonsAreAllReported) {
 TEST_F(SetBoardTest, RefusalFallsBackToTheStoredStartPosition) {
   std::snprintf(initial_position, sizeof(initial_position), "%s", "4k3/8/8/8/8/8/8/4K2R b K");
   const std::string out = Setup("8/8/8/8/8/8/8/7k w");
-  EXPECT_EQ(out, "illegal position, no white king\nbad string = \"8/8/8/8/8/8/8/7k\"\n" + std::string(kFallback));
+  EXPECT_EQ(out, "illegal position, no white king\nbad string = \"8/8/8/8/8/8/8/7k\"\n" +
+                     std::string(kFallback));
   EXPECT_EQ(wtm, 0);
   EXPECT_EQ(tree->position.board[4], king);
   EXPECT_EQ(tree->position.board[7], rook);
@@ -295,8 +299,9 @@ TEST_F(SetBoardTest, AnAcceptedBoardIsDrawnIntoTheLog) {
   std::fclose(log);
   EXPECT_NE(text.substr(0, drawn).find("|-K-|"), std::string::npos);
   EXPECT_NE(text.substr(0, drawn).find("|<K>|"), std::string::npos);
-  EXPECT_EQ(text.substr(drawn), "illegal position, no white king\nbad string = \"4k3/8/8/8/8/8/8/8\"\n" +
-                                    std::string(kFallback));
+  EXPECT_EQ(text.substr(drawn),
+            "illegal position, no white king\nbad string = \"4k3/8/8/8/8/8/8/8\"\n" +
+                std::string(kFallback));
 }
 
 TEST_F(SetBoardTest, StoredPositionSetUpKeepsTheSearchMemory) {
@@ -320,8 +325,9 @@ TEST_F(SetBoardTest, WordsBeyondTheCountAreEmpty) {
   EXPECT_EQ(tree->status[0].castle[white], 3);
   testing::internal::CaptureStdout();
   EXPECT_EQ(SetBoard(&tree->status[0], 1, words, 0), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "side to move is bad\nbad string = \"r3k2r/8/8/8/8/8/8/R3K2R\"\n" + std::string(kFallback));
+  EXPECT_EQ(
+      testing::internal::GetCapturedStdout(),
+      "side to move is bad\nbad string = \"r3k2r/8/8/8/8/8/8/R3K2R\"\n" + std::string(kFallback));
 }
 
 TEST_F(SetBoardTest, OverlongInputStaysWithinItsBuffers) {
@@ -332,8 +338,10 @@ TEST_F(SetBoardTest, OverlongInputStaysWithinItsBuffers) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(SetBoard(&tree->status[0], 2, long_board, 0), 0);
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "more than 8 squares on one rank\nillegal position, no white king\n"
-                 "illegal position, no black king\nbad string = \"" + ones.substr(0, 127) + "\"\n" + kFallback);
+  EXPECT_EQ(out,
+            "more than 8 squares on one rank\nillegal position, no white king\n"
+            "illegal position, no black king\nbad string = \"" +
+                ones.substr(0, 127) + "\"\n" + kFallback);
   ExpectNormalStart("long board word");
   // Split from a text, the board word keeps at most 79 characters.
   out = Setup(ones.c_str());
@@ -345,8 +353,8 @@ TEST_F(SetBoardTest, OverlongInputStaysWithinItsBuffers) {
   EXPECT_EQ(tree->position.total_all_pieces, 2);
 
   // Long side, castling and en passant words.
-  const std::string words = "4k3/8/8/8/8/8/8/4K3 w" + std::string(3000, 'w') + " " + std::string(3000, '-') +
-                            " " + std::string(3000, '-');
+  const std::string words = "4k3/8/8/8/8/8/8/4K3 w" + std::string(3000, 'w') + " " +
+                            std::string(3000, '-') + " " + std::string(3000, '-');
   EXPECT_EQ(Setup(words.c_str()), "");
 
   // A stored position that fills its whole buffer without an end.
@@ -354,16 +362,18 @@ TEST_F(SetBoardTest, OverlongInputStaysWithinItsBuffers) {
   testing::internal::CaptureStdout();
   InitializeChessBoard(&tree->status[0]);
   out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "more than 8 squares on one rank\nside to move is bad\nillegal position, no white king\n"
-                 "illegal position, no black king\nbad string = \"" +
-                     std::string(INITIAL_POSITION_SIZE - 1, '1') + "\"\n" + kFallback);
+  EXPECT_EQ(
+      out,
+      "more than 8 squares on one rank\nside to move is bad\nillegal position, no white king\n"
+      "illegal position, no black king\nbad string = \"" +
+          std::string(INITIAL_POSITION_SIZE - 1, '1') + "\"\n" + kFallback);
   ExpectNormalStart("stored position without an end");
   initial_position[0] = 0;
 }
 
 TEST_F(SetBoardTest, ValidatePositionAcceptsPlayedPositions) {
-  const char* line[] = {"e2e4", "d7d5", "e4d5", "g8f6", "f1b5", "c7c6", "d5c6", "d8d2", "b1d2", "e7e5",
-                        "c6b7", "e8e7", "b7a8q", "f6d5", "g1f3", "c8e6", "e1g1"};
+  const char* line[] = {"e2e4", "d7d5", "e4d5", "g8f6",  "f1b5", "c7c6", "d5c6", "d8d2", "b1d2",
+                        "e7e5", "c6b7", "e8e7", "b7a8q", "f6d5", "g1f3", "c8e6", "e1g1"};
   int side = 1;
   for (const char* text : line) {
     char copy[8];
@@ -388,21 +398,25 @@ const Corruption kCorruptions[] = {
     {"material", [](SearchState* t) { t->position.material_evaluation += 5; },
      "ERROR  material_evaluation is wrong, good=0, bad=5"},
     {"hash", [](SearchState* t) { t->position.hash_key ^= 1; }, "ERROR!  hash_key is bad\\."},
-    {"pawn hash", [](SearchState* t) { t->position.pawn_hash_key ^= 1; }, "ERROR!  pawn_hash_key is bad\\."},
+    {"pawn hash", [](SearchState* t) { t->position.pawn_hash_key ^= 1; },
+     "ERROR!  pawn_hash_key is bad\\."},
     {"board", [](SearchState* t) { t->position.board[12] = knight; },
      "ERROR!  board\\[12\\]=2, should be 1(.|\n)*ERROR!  w_knight/board\\[12\\] don't agree!"},
     {"empty square", [](SearchState* t) { t->position.board[27] = -queen; },
      "ERROR!  b_queen/board\\[27\\] don't agree!(.|\n)*ERROR!  board\\[27\\]=-5, should be 0"},
     {"king square", [](SearchState* t) { t->position.king_square[black] = 59; },
      "ERROR!  black_king is 59, should be 60"},
-    {"occupied", [](SearchState* t) { t->position.SideBitboards[white].boards[occupied] ^= 1ull << 20; },
+    {"occupied",
+     [](SearchState* t) { t->position.SideBitboards[white].boards[occupied] ^= 1ull << 20; },
      "ERROR white occupied squares is bad!"},
-    {"rooks_queens", [](SearchState* t) { t->position.rooks_queens ^= 1ull << 20; }, "ERROR rooks_queens is bad!"},
+    {"rooks_queens", [](SearchState* t) { t->position.rooks_queens ^= 1ull << 20; },
+     "ERROR rooks_queens is bad!"},
     {"counts", [](SearchState* t) { t->position.total_knights[black] = 3; },
      "ERROR  TotalKnights\\(black\\) is wrong, good=2, bad=3"},
     {"all pieces", [](SearchState* t) { t->position.total_all_pieces = 31; },
      "ERROR!  TotalAllPieces is wrong, correct=32  bad=31"},
-    {"overlap", [](SearchState* t) { t->position.SideBitboards[black].boards[knight] |= 1ull << 12; },
+    {"overlap",
+     [](SearchState* t) { t->position.SideBitboards[black].boards[knight] |= 1ull << 12; },
      "ERROR two pieces on same square"},
 };
 

@@ -22,7 +22,7 @@ TEST(Clock, ElapsedTimeIsRightAcrossTheWrap) {
   };
   const Case cases[] = {
       {1000, 3000, 200},
-      {wrap_ms - 50, wrap_ms + 70, 12},   // across the wrap
+      {wrap_ms - 50, wrap_ms + 70, 12},  // across the wrap
       {wrap_ms - 10, wrap_ms, 1},
       {wrap_ms, wrap_ms + 100000, 10000},
       {wrap_ms * 3 - 5000, wrap_ms * 3 + 5000, 1000},

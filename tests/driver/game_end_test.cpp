@@ -1,6 +1,8 @@
 // The rules of a game's end: which positions can be claimed drawn, when the
 // engine resigns or offers a draw, how it answers an offer, and the order of
 // its result lines under a front end.
+#include "driver/game_end.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "../support/engine_fixture.h"
 #include "board/board.h"
 #include "board/notation.h"
-#include "driver/game_end.h"
 #include "driver/game_loop.h"
 #include "driver/globals.h"
 #include "search/search_globals.h"
@@ -79,16 +80,15 @@ TEST_F(GameEndTest, InsufficientMaterialOnlyWhereNoMateIsPossible) {
     int claim;
   };
   const Case cases[] = {
-      {"8/8/8/4k3/8/8/8/4K3 w - -", 1},     // bare kings
-      {"8/8/8/4k3/8/8/8/2B1K3 w - -", 1},   // one bishop
-      {"8/8/8/4k3/8/8/8/1N2K3 b - -", 1},   // one knight
-      {"8/8/8/2b1k3/8/8/8/2B1K3 w - -", 1}, // bishops on dark squares (c1, c5)
-      {"8/8/8/3bk3/8/8/8/2B1K3 w - -", 0},  // opposite colours: a corner mate exists
-      {"8/8/8/2n1k3/8/8/8/2B1K3 w - -", 0}, // bishop against knight
-      {"8/8/8/4k3/8/8/8/1NN1K3 w - -", 0},  // two knights can mate a helping king
-      {"8/8/8/4k3/8/8/8/2BBK3 w - -", 0},   // two bishops mate
-      {"8/8/8/4k3/8/8/8/R3K3 w - -", 0},
-      {"8/8/8/4k3/8/8/4P3/4K3 w - -", 0},
+      {"8/8/8/4k3/8/8/8/4K3 w - -", 1},      // bare kings
+      {"8/8/8/4k3/8/8/8/2B1K3 w - -", 1},    // one bishop
+      {"8/8/8/4k3/8/8/8/1N2K3 b - -", 1},    // one knight
+      {"8/8/8/2b1k3/8/8/8/2B1K3 w - -", 1},  // bishops on dark squares (c1, c5)
+      {"8/8/8/3bk3/8/8/8/2B1K3 w - -", 0},   // opposite colours: a corner mate exists
+      {"8/8/8/2n1k3/8/8/8/2B1K3 w - -", 0},  // bishop against knight
+      {"8/8/8/4k3/8/8/8/1NN1K3 w - -", 0},   // two knights can mate a helping king
+      {"8/8/8/4k3/8/8/8/2BBK3 w - -", 0},    // two bishops mate
+      {"8/8/8/4k3/8/8/8/R3K3 w - -", 0},    {"8/8/8/4k3/8/8/4P3/4K3 w - -", 0},
       {"8/8/8/4k3/8/8/8/3QK3 w - -", 0},
   };
   for (const auto& c : cases) {
@@ -103,13 +103,13 @@ TEST_F(GameEndTest, MateIsImpossibleWithBishopsOfOneColourOnly) {
     int impossible;
   };
   const Case cases[] = {
-      {"8/8/8/4k3/8/8/8/2B1KB2 w - -", 0},   // c1 dark, f1 light
-      {"8/8/8/4k3/8/8/2B5/2B1K3 w - -", 0},  // c2 light, c1 dark
-      {"8/8/8/4k3/8/8/3B4/2B1K3 w - -", 1},  // d2 and c1: both dark
-      {"8/8/8/4k3/8/8/8/B1B1K3 w - -", 1},   // a1 and c1: both dark
-      {"8/8/8/4k3/8/8/8/1NB1K3 w - -", 0},   // a knight besides
-      {"8/8/8/1b2k3/8/8/8/B1B1K3 w - -", 0}, // b5 is light
-      {"8/8/8/2b1k3/8/8/8/B1B1K3 w - -", 1}, // c5 is dark
+      {"8/8/8/4k3/8/8/8/2B1KB2 w - -", 0},    // c1 dark, f1 light
+      {"8/8/8/4k3/8/8/2B5/2B1K3 w - -", 0},   // c2 light, c1 dark
+      {"8/8/8/4k3/8/8/3B4/2B1K3 w - -", 1},   // d2 and c1: both dark
+      {"8/8/8/4k3/8/8/8/B1B1K3 w - -", 1},    // a1 and c1: both dark
+      {"8/8/8/4k3/8/8/8/1NB1K3 w - -", 0},    // a knight besides
+      {"8/8/8/1b2k3/8/8/8/B1B1K3 w - -", 0},  // b5 is light
+      {"8/8/8/2b1k3/8/8/8/B1B1K3 w - -", 1},  // c5 is dark
   };
   for (const auto& c : cases) {
     Fen(c.fen);
@@ -165,10 +165,10 @@ TEST_F(GameEndTest, ResignsAfterEnoughConsecutiveLosingSearches) {
     bool resigns;
   };
   const std::vector<Step> steps = {
-      {-901, 1, false}, {-901, 2, false}, {-900, 0, false},  // -900 is not below -9 pawns
-      {-901, 1, false}, {-32760, 2, false},                   // mated soon counts
-      {-32600, 0, false},                                     // a distant mate score resets
-      {-901, 1, false}, {-1500, 2, false}, {-901, 3, false}, {-901, 4, false}, {-901, 5, true},
+      {-901, 1, false},   {-901, 2, false},   {-900, 0, false},  // -900 is not below -9 pawns
+      {-901, 1, false},   {-32760, 2, false},                    // mated soon counts
+      {-32600, 0, false},                                        // a distant mate score resets
+      {-901, 1, false},   {-1500, 2, false},  {-901, 3, false}, {-901, 4, false}, {-901, 5, true},
   };
   for (size_t i = 0; i < steps.size(); i++) {
     std::snprintf(pgn_result, kPgnTagSize, "*");
@@ -176,7 +176,8 @@ TEST_F(GameEndTest, ResignsAfterEnoughConsecutiveLosingSearches) {
     ResignOrDraw(tree, steps[i].value);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(resign_counter, steps[i].counter_after) << "step " << i;
-    EXPECT_EQ(out.find("0-1 {White resigns}") != std::string::npos, steps[i].resigns) << "step " << i << ": " << out;
+    EXPECT_EQ(out.find("0-1 {White resigns}") != std::string::npos, steps[i].resigns)
+        << "step " << i << ": " << out;
     EXPECT_EQ(std::string(pgn_result), steps[i].resigns ? "0-1" : "*") << "step " << i;
   }
 }
@@ -257,13 +258,13 @@ TEST_F(GameEndTest, DrawOfferAfterEnoughDrawishSearchesOutOfBook) {
     int offered;
   };
   const std::vector<Step> steps = {
-      {1, 10, 1, 0},  {-1, 10, 2, 0},  // |value| matches the draw score's size
-      {0, 10, 3, 0},  {2, 10, 4, 0},   // within one centipawn
-      {3, 10, 0, 0},                   // too far: the run restarts
-      {1, 3, 0, 0},                    // still near the book: no count
-      {1, 10, 1, 0},  {1, 10, 2, 0}, {1, 10, 3, 0}, {1, 10, 4, 0},
-      {1, 10, 0, 1},                   // the fifth in a row offers and starts again
-      {1, 10, 1, 0},                   // the offer lasts one move only
+      {1, 10, 1, 0}, {-1, 10, 2, 0},  // |value| matches the draw score's size
+      {0, 10, 3, 0}, {2, 10, 4, 0},   // within one centipawn
+      {3, 10, 0, 0},                  // too far: the run restarts
+      {1, 3, 0, 0},                   // still near the book: no count
+      {1, 10, 1, 0}, {1, 10, 2, 0},  {1, 10, 3, 0},
+      {1, 10, 4, 0}, {1, 10, 0, 1},  // the fifth in a row offers and starts again
+      {1, 10, 1, 0},                 // the offer lasts one move only
   };
   for (size_t i = 0; i < steps.size(); i++) {
     shared->moves_out_of_book = steps[i].book_moves_out;
@@ -303,13 +304,12 @@ TEST_F(GameEndTest, PawnlessEqualMinorsAtTheDrawScoreOfferAtOnce) {
     int offered;
   };
   const Case cases[] = {
-      {"8/8/2bnk3/8/8/2BNK3/8/8 w - -", 0, 1},   // bishop and knight each
-      {"8/8/2bnk3/8/8/2BNK3/8/8 w - -", 5, 0},   // not the draw score
-      {"8/8/2bnk3/8/8/2BNK3/8/8 w - -", 0, 1},
-      {"8/8/3nk3/8/8/2BNK3/8/8 w - -", 0, 0},    // unequal
-      {"8/8/2bnk3/3p4/8/2BNK3/8/8 w - -", 0, 0}, // a pawn
-      {"8/8/3bk3/8/8/3BK3/8/8 w - -", 0, 0},     // one minor each: the claim covers it
-      {"8/8/2rnk3/8/8/2RNK3/8/8 w - -", 0, 0},   // rooks
+      {"8/8/2bnk3/8/8/2BNK3/8/8 w - -", 0, 1},  // bishop and knight each
+      {"8/8/2bnk3/8/8/2BNK3/8/8 w - -", 5, 0},  // not the draw score
+      {"8/8/2bnk3/8/8/2BNK3/8/8 w - -", 0, 1},   {"8/8/3nk3/8/8/2BNK3/8/8 w - -", 0, 0},  // unequal
+      {"8/8/2bnk3/3p4/8/2BNK3/8/8 w - -", 0, 0},                                          // a pawn
+      {"8/8/3bk3/8/8/3BK3/8/8 w - -", 0, 0},    // one minor each: the claim covers it
+      {"8/8/2rnk3/8/8/2RNK3/8/8 w - -", 0, 0},  // rooks
   };
   // The clock gate is closed: only the material rule can offer.
   shared->clock_left_opponent = 100;
@@ -333,15 +333,15 @@ TEST_F(GameEndTest, AnswersADrawOfferByScoreMoveNumberAndClock) {
     bool accepted;
   };
   const Case cases[] = {
-      {40, 1, 1, 0, 180000, true},     // late in the game at the draw score
-      {40, 1, 2, 0, 180000, false},    // better than the draw score
-      {39, 1, 0, 0, 180000, false},    // early: only a clearly lost position
+      {40, 1, 1, 0, 180000, true},   // late in the game at the draw score
+      {40, 1, 2, 0, 180000, false},  // better than the draw score
+      {39, 1, 0, 0, 180000, false},  // early: only a clearly lost position
       {39, 1, -300, 0, 180000, true},
-      {40, 0, 0, 0, 180000, false},    // "draw decline"
+      {40, 0, 0, 0, 180000, false},  // "draw decline"
       {40, 0, -301, 0, 180000, true},
-      {40, 1, -5000, 0, 999, false},   // the opponent is about to lose on time
+      {40, 1, -5000, 0, 999, false},  // the opponent is about to lose on time
       {40, 1, -5000, 0, 1000, true},
-      {40, 1, -5000, 10, 10, true},    // an increment keeps it going
+      {40, 1, -5000, 10, 10, true},  // an increment keeps it going
   };
   for (const auto& c : cases) {
     shared->move_number = c.move_number;
@@ -441,8 +441,8 @@ TEST_F(GameEndTest, TheMateResultFollowsAMatingMoveOnly) {
   const Case cases[] = {
       {"4k3/8/4K3/8/8/8/8/R7 w - -", "Ra8", "1-0 {White mates}\n"},
       {"r7/8/8/8/8/4k3/8/4K3 b - -", "Ra1", "0-1 {Black mates}\n"},
-      {"4k3/8/4K3/8/8/8/8/R7 w - -", "Ra7", ""},               // no mate
-      {"7k/8/6K1/8/8/8/8/5Q2 w - -", "Qf7", ""},               // stalemate: not a win
+      {"4k3/8/4K3/8/8/8/8/R7 w - -", "Ra7", ""},  // no mate
+      {"7k/8/6K1/8/8/8/8/5Q2 w - -", "Qf7", ""},  // stalemate: not a win
   };
   FrontEnd();
   for (const auto& c : cases) {

@@ -1,11 +1,11 @@
 // Read and ReadInput on a command file: line ends, several lines from one
 // read, the end of the file, and over-long lines.
+#include "driver/input.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
-
-#include "driver/input.h"
 
 namespace {
 // Makes a command file with `content` the input.

@@ -13,11 +13,12 @@ TEST(OptionMatch, AcceptsTheWordAndItsLeadingParts) {
     int match;
   };
   const Case cases[] = {
-      {"perft", "perft", 1}, {"perft", "per", 1},    {"perft", "", 1},       {"perft", "perfts", 0},
-      {"perft", "Perft", 0}, {"perft", "erft", 0},   {"savepos", "savep", 1}, {".", ".", 1},
+      {"perft", "perft", 1}, {"perft", "per", 1},  {"perft", "", 1},        {"perft", "perfts", 0},
+      {"perft", "Perft", 0}, {"perft", "erft", 0}, {"savepos", "savep", 1}, {".", ".", 1},
       {".", "..", 0},        {"edit", "edx", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(OptionMatch(c.command, c.word), c.match) << c.command << " " << c.word;
+  for (const auto& c : cases)
+    EXPECT_EQ(OptionMatch(c.command, c.word), c.match) << c.command << " " << c.word;
 }
 
 TEST(StrCnt, CountsOneCharacter) {
@@ -32,9 +33,9 @@ TEST(OptionSize, ReadsKAndMSuffixesAnywhereInTheWord) {
     int64_t size;
   };
   const Case cases[] = {
-      {"48K", 49152},   {"48k", 49152}, {"1m", 1048576},        {"1M", 1048576},
-      {"100000", 100000}, {"1KM", int64_t{1024} * 1048576}, {"K48", 0}, {"16k", 16384},
-      {"0", 0},
+      {"48K", 49152},  {"48k", 49152},     {"1m", 1048576},
+      {"1M", 1048576}, {"100000", 100000}, {"1KM", int64_t{1024} * 1048576},
+      {"K48", 0},      {"16k", 16384},     {"0", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(OptionSize(c.word), c.size) << c.word;
 }
@@ -46,12 +47,13 @@ TEST(PrintKM, ShowsBytesAndNodesInTheirUnits) {
     const char* text;
   };
   const Case cases[] = {
-      {49152, 1, "  48K"},   {786432, 1, " 768K"},   {98304, 1, "  96K"}, {10240, 1, "  10K"},
+      {49152, 1, "  48K"},   {786432, 1, " 768K"},  {98304, 1, "  96K"},   {10240, 1, "  10K"},
       {1048576, 1, "   1M"}, {3145728, 1, "   3M"}, {1048577, 1, "1024K"}, {1023, 1, " 1023"},
-      {0, 1, "    0"},       {1024, 1, "   1K"},     {1000000, 0, "   1M"}, {1500000, 0, "1500K"},
+      {0, 1, "    0"},       {1024, 1, "   1K"},    {1000000, 0, "   1M"}, {1500000, 0, "1500K"},
       {999, 0, "  999"},     {1000, 0, "   1K"},
   };
-  for (const auto& c : cases) EXPECT_EQ(std::string(PrintKM(c.amount, c.units)), c.text) << c.amount;
+  for (const auto& c : cases)
+    EXPECT_EQ(std::string(PrintKM(c.amount, c.units)), c.text) << c.amount;
 }
 
 TEST(Option, MatchesRowsInTableOrder) {
@@ -63,14 +65,13 @@ TEST(Option, MatchesRowsInTableOrder) {
     int status;
   };
   const Case cases[] = {
-      {"", kOptionDone},       {"   ", kOptionDone},    {"#", kOptionDone},
-      {"# perft 5", kOptionDone}, {";;;", kOptionDone},
-      {"ed", kOptionUnknown},  // "edit" never matches the bare "ed"
-      {"und", kOptionUnknown}, // "undo" is exact
-      {"perf 5", kOptionUnknown},  // "perf" comes before "perft"
-      {"perfx", kOptionUnknown},
-      {".", kOptionUnknown},   // only under xboard
-      {"Quit", kOptionUnknown},  // case-sensitive
+      {"", kOptionDone},          {"   ", kOptionDone},
+      {"#", kOptionDone},         {"# perft 5", kOptionDone},
+      {";;;", kOptionDone},       {"ed", kOptionUnknown},  // "edit" never matches the bare "ed"
+      {"und", kOptionUnknown},                             // "undo" is exact
+      {"perf 5", kOptionUnknown},                          // "perf" comes before "perft"
+      {"perfx", kOptionUnknown},  {".", kOptionUnknown},   // only under xboard
+      {"Quit", kOptionUnknown},                            // case-sensitive
       {"xyzzy", kOptionUnknown},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,7 @@
 // Print: shown when its level meets display_options, copied to the log when
 // the game is slow enough or the message is important.
+#include "driver/print.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "driver/log_files.h"
-#include "driver/print.h"
 #include "search/records.h"
 
 namespace {
@@ -28,11 +29,11 @@ TEST(Print, ShowsByLevelAndLogsByPace) {
   };
   const Case cases[] = {
       {0xcff, 100, 0, 128, true, true},
-      {0, 100, 0, 4095, false, true},      // not shown but still logged
+      {0, 100, 0, 4095, false, true},  // not shown but still logged
       {0, 99, 6000, 4095, false, true},
       {0xcff, 99, 6000, 128, true, false},  // fast game: only level 4095 is logged
       {0xcff, 99, 6001, 128, true, true},
-      {0xf40, 100, 0, 128, false, true},    // xboard's reduced set
+      {0xf40, 100, 0, 128, false, true},  // xboard's reduced set
       {0xf40, 100, 0, 64 | 128, true, true},
   };
   auto state = std::make_unique<SharedState>();
@@ -71,7 +72,7 @@ TEST(HistoryRecord, RecordsSitAtTenBytesEach) {
   history_file = std::tmpfile();
   ASSERT_NE(history_file, nullptr);
   WriteHistoryRecord(0, "e4");
-  WriteHistoryRecord(19, "Nf6");       // Black's 10th move starts at byte 190
+  WriteHistoryRecord(19, "Nf6");        // Black's 10th move starts at byte 190
   WriteHistoryRecord(1, "Qxf7#+long");  // cut to nine characters, never into record 2
   WriteHistoryRecord(2, "d4");
   const std::string text = FileText(history_file);

@@ -26,7 +26,9 @@ TEST(ReadParse, SplitsAtRunsOfDelimiters) {
       {"  perft   4  ", " \t;", {"perft", "4"}},
       {"hash=48K", " \t;=", {"hash", "48K"}},
       {"pgn Event a/b", " \t;=/", {"pgn", "Event", "a", "b"}},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", " \t;=", {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w"}},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w",
+       " \t;=",
+       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Split(c.text, c.delimiters), c.words) << c.text;
 }

@@ -12,8 +12,12 @@ TEST(TimeText, ParseTimeReadsColonSeparatedParts) {
     int value;
   };
   const Case cases[] = {
-      {"90", 90},     {"1:30", 90}, {"1:00:00", 3600}, {"", 0}, {"0:05", 5},
-      {"2:", 120},    // an empty last part counts as 0
+      {"90", 90},
+      {"1:30", 90},
+      {"1:00:00", 3600},
+      {"", 0},
+      {"0:05", 5},
+      {"2:", 120},              // an empty last part counts as 0
       {"99999999999", 357913},  // limited so that minutes x 6000 stays an int
   };
   for (const auto& c : cases) EXPECT_EQ(ParseTime(c.text), c.value) << c.text;
@@ -32,9 +36,9 @@ TEST(TimeText, LevelBaseIsMinutesOrMinutesAndSeconds) {
     int centiseconds;
   };
   const Case cases[] = {
-      {"5", 1, 30000},  {"0:10", 1, 1000}, {"0:30", 1, 3000}, {"40", 1, 240000}, {"1:05", 1, 6500},
-      {"0", 1, 0},      {"", 0, 0},        {"x", 0, 0},       {"5m", 0, 0},      {":30", 0, 0},
-      {"1:", 0, 0},     {"-5", 0, 0},      {"1:2:3", 0, 0},
+      {"5", 1, 30000}, {"0:10", 1, 1000}, {"0:30", 1, 3000}, {"40", 1, 240000}, {"1:05", 1, 6500},
+      {"0", 1, 0},     {"", 0, 0},        {"x", 0, 0},       {"5m", 0, 0},      {":30", 0, 0},
+      {"1:", 0, 0},    {"-5", 0, 0},      {"1:2:3", 0, 0},
   };
   for (const auto& c : cases) {
     int cs = -1;
@@ -52,8 +56,8 @@ TEST(TimeText, IncrementsAreDecimalSeconds) {
     int centiseconds;
   };
   const Case cases[] = {
-      {"3", 1, 300}, {"0.1", 1, 10}, {"0", 1, 0}, {".5", 1, 50}, {"2.25", 1, 225},
-      {"", 0, 0},    {"-1", 0, 0},   {"1.2.3", 0, 0}, {"1s", 0, 0}, {".", 0, 0},
+      {"3", 1, 300}, {"0.1", 1, 10}, {"0", 1, 0},     {".5", 1, 50}, {"2.25", 1, 225},
+      {"", 0, 0},    {"-1", 0, 0},   {"1.2.3", 0, 0}, {"1s", 0, 0},  {".", 0, 0},
   };
   for (const auto& c : cases) {
     int cs = -1;

@@ -34,16 +34,20 @@ TEST(BookFiles, MessagesFollowWhichFilesOpen) {
     std::string messages;
   };
   const Case cases[] = {
-      {{}, "unable to open book file [./book.bin].\nbook is disabled\nunable to open book file [./books.bin].\n"},
+      {{},
+       "unable to open book file [./book.bin].\nbook is disabled\nunable to open book file "
+       "[./books.bin].\n"},
       {{{"book.bin", Book(22, 0)}, {"books.bin", ""}}, ""},
       {{{"book.bin", Book(20, 17)}, {"books.bin", ""}, {"bookc.bin", ""}},
        "found computer opening book file [./bookc.bin].\n"},
       {{{"book.bin", Book(20, 16)}, {"books.bin", ""}},
        "\nERROR!  book.bin not made by version 20.17 or later\n"},
       {{{"book.bin", Book(19, 99)}},
-       "unable to open book file [./books.bin].\n\nERROR!  book.bin not made by version 20.17 or later\n"},
+       "unable to open book file [./books.bin].\n\nERROR!  book.bin not made by version 20.17 or "
+       "later\n"},
       // too short to hold a stamp: no book
-      {{{"book.bin", "ab"}, {"books.bin", ""}}, "\nERROR!  book.bin not made by version 20.17 or later\n"},
+      {{{"book.bin", "ab"}, {"books.bin", ""}},
+       "\nERROR!  book.bin not made by version 20.17 or later\n"},
   };
   for (const auto& c : cases) {
     EngineInput input;

@@ -11,7 +11,8 @@ using e2e::Replies;
 using e2e::RunEngine;
 
 namespace {
-const char* kStartSetup = "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\nFEN save complete.\n";
+const char* kStartSetup =
+    "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\nFEN save complete.\n";
 const std::string kPathUsage = "usage:  bookpath|perspath|logpath|tbpath <path>\n";
 const std::string kWarning = "ERROR -- this must be used on command line only\n";
 
@@ -42,9 +43,9 @@ TEST(Commands, RepliesToEachLine) {
       {"perft", "usage:  perftest <depth>\n"},
       {"perft 0", "usage:  perft <maxply>\n"},
       {"perft -1", "usage:  perft <maxply>\n"},
-      {"ex", "\n"},                  // exit at the console: an empty line
-      {"", ""},                      // empty line
-      {"# perft 1", ""},             // comment
+      {"ex", "\n"},       // exit at the console: an empty line
+      {"", ""},           // empty line
+      {"# perft 1", ""},  // comment
       {"   ", ""},
       {"savepos;", kStartSetup},
   };

@@ -68,7 +68,8 @@ TEST(Evaluation, BadSlotAndWrongCountAreReportedAndChangeNothing) {
   EXPECT_EQ(Reply(run, 1), "ERROR.  evaluation term 0 is not defined\n");
   EXPECT_EQ(Reply(run, 2), "ERROR.  evaluation term 300 is not defined\n");
   EXPECT_EQ(Reply(run, 3), "this eval term requires exactly 1 value.\n");
-  EXPECT_EQ(Reply(run, 4).rfind("this eval term (knight piece/square table", 0), 0u) << Reply(run, 4);
+  EXPECT_EQ(Reply(run, 4).rfind("this eval term (knight piece/square table", 0), 0u)
+      << Reply(run, 4);
   EXPECT_NE(Reply(run, 4).find("[32]) requires exactly 64 values.\n"), std::string::npos);
   EXPECT_EQ(Reply(run, 5), Reply(run, 0));
 }
@@ -102,7 +103,8 @@ TEST(Evaluation, MalformedDefaultPersonalityIsReportedAndStartUpGoesOn) {
   const auto run = RunEngine(input);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(run.out.find("requires exactly 9 values."), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("ERROR.  evaluation term 1: \"lots\" is not a number\n"), std::string::npos);
+  EXPECT_NE(run.out.find("ERROR.  evaluation term 1: \"lots\" is not a number\n"),
+            std::string::npos);
   EXPECT_NE(run.out.find("ERROR.  evaluation term 999 is not defined\n"), std::string::npos);
   EXPECT_NE(run.out.find("nested too deeply"), std::string::npos);
   EXPECT_NE(Reply(run, 0).find(Row(1, "pawn value", 100)), std::string::npos);
@@ -119,7 +121,8 @@ TEST(Evaluation, PersonalitySaveAndLoadRestoreWeightsQuietly) {
   EXPECT_EQ(Reply(saved, 1), "saving personality to file \"./p1.bpf\"\n");
   const std::string file = saved.File("p1.bpf");
   EXPECT_EQ(file.rfind("# Bramik v22.0 QX personality file\n", 0), 0u) << file;
-  EXPECT_NE(file.find("\nevaluation  18     140  -> outside passed pawn             \n"), std::string::npos);
+  EXPECT_NE(file.find("\nevaluation  18     140  -> outside passed pawn             \n"),
+            std::string::npos);
 
   EngineInput input;
   input.files = {{"p1.bpf", file}};

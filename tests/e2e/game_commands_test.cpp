@@ -15,7 +15,8 @@ using e2e::RunEngine;
 
 namespace {
 
-const char* kStart = "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\nFEN save complete.\n";
+const char* kStart =
+    "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\nFEN save complete.\n";
 
 // The engine's reply to each line of `lines` at the console (then "quit").
 std::vector<std::string> RepliesTo(const std::string& lines) {
@@ -49,7 +50,8 @@ EngineRun ForceMode(const std::string& lines) {
 TEST(GameCommands, TimeControlAndClockCommands) {
   ExpectReplies({
       {"level 0 5 3", " game/5 minutes primary time control\nincrement 3 seconds.\n"},
-      {"level 40 5 0", "40 moves/5 minutes primary time control\n40 moves/5 minutes secondary time control\n"},
+      {"level 40 5 0",
+       "40 moves/5 minutes primary time control\n40 moves/5 minutes secondary time control\n"},
       // malformed controls change nothing
       {"level 40", "usage:  level <nmoves> <stime> <inc>\n"},
       {"level x 5 0", "usage:  level <nmoves> <stime> <inc>\n"},
@@ -60,15 +62,22 @@ TEST(GameCommands, TimeControlAndClockCommands) {
        "40 moves/120 minutes primary time control\n20 moves/60 minutes secondary time control\n"
        "increment 5 seconds.\n"},
       {"time sd 30", " game/30 minutes primary time control\n"},
-      {"time 40 120 sd 60", "40 moves/120 minutes primary time control\ngame/60 minutes secondary time control\n"},
+      {"time 40 120 sd 60",
+       "40 moves/120 minutes primary time control\ngame/60 minutes secondary time control\n"},
       {"time 40 x", "usage:  time <moves> <minutes> [<moves> <minutes> [<increment>]]\n"},
-      {"clock 1:30", "time remaining   1:30 (Bramik)    0:30 (opponent).\n60 moves to next time control (Bramik)\n"},
+      {"clock 1:30",
+       "time remaining   1:30 (Bramik)    0:30 (opponent).\n60 moves to next time control "
+       "(Bramik)\n"},
       {"clock 1:30 0:45",
-       "time remaining   1:30 (Bramik)    0:45 (opponent).\n60 moves to next time control (Bramik)\n"},
-      {"clock 1x", "illegal character in time, please re-enter\n"
-                   "time remaining   0:01 (Bramik)    0:30 (opponent).\n60 moves to next time control (Bramik)\n"},
+       "time remaining   1:30 (Bramik)    0:45 (opponent).\n60 moves to next time control "
+       "(Bramik)\n"},
+      {"clock 1x",
+       "illegal character in time, please re-enter\n"
+       "time remaining   0:01 (Bramik)    0:30 (opponent).\n60 moves to next time control "
+       "(Bramik)\n"},
       {"settc 10 5 6",
-       "time remaining:   5:00 (bramik).\ntime remaining:   6:00 (opponent).\n10 moves to next time control (Bramik)\n"},
+       "time remaining:   5:00 (bramik).\ntime remaining:   6:00 (opponent).\n10 moves to next "
+       "time control (Bramik)\n"},
       {"settc 10 5", "usage:  settc <moves> <ctime> <otime>\n"},
       {"operator 1:30", "reserving 90 seconds per move for operator overhead.\n"},
       {"operator", "usage:  operator <seconds>\n"},
@@ -94,9 +103,12 @@ TEST(GameCommands, OperatorTimeAboveTheClockIsReset) {
             "ERROR:  remaining time less than operator time\n"
             "ERROR:  resetting operator time to 0:00.\n"
             "ERROR:  use \"operator n\" command to correct.\n"
-            "time remaining   0:01 (Bramik)    0:30 (opponent).\n60 moves to next time control (Bramik)\n");
+            "time remaining   0:01 (Bramik)    0:30 (opponent).\n60 moves to next time control "
+            "(Bramik)\n");
   // The operator time is 0 now: no more complaints.
-  EXPECT_EQ(replies[2], "time remaining   0:01 (Bramik)    0:30 (opponent).\n60 moves to next time control (Bramik)\n");
+  EXPECT_EQ(replies[2],
+            "time remaining   0:01 (Bramik)    0:30 (opponent).\n60 moves to next time control "
+            "(Bramik)\n");
 }
 
 TEST(GameCommands, TheLevelControlSetsBothClocks) {
@@ -105,8 +117,12 @@ TEST(GameCommands, TheLevelControlSetsBothClocks) {
   const auto replies = RepliesTo("level 0 0:10 0.1\nclock\nlevel 2 1:30 0\nclock\n");
   ASSERT_GE(replies.size(), 4u);
   EXPECT_EQ(replies[0], " game/0 minutes primary time control\nincrement 0 seconds.\n");
-  EXPECT_EQ(replies[1], "time remaining   0:00 (Bramik)    0:00 (opponent).\nSudden-death time control in effect\n");
-  EXPECT_EQ(replies[3], "time remaining   0:01 (Bramik)    0:01 (opponent).\n2 moves to next time control (Bramik)\n");
+  EXPECT_EQ(
+      replies[1],
+      "time remaining   0:00 (Bramik)    0:00 (opponent).\nSudden-death time control in effect\n");
+  EXPECT_EQ(replies[3],
+            "time remaining   0:01 (Bramik)    0:01 (opponent).\n2 moves to next time control "
+            "(Bramik)\n");
 }
 
 TEST(GameCommands, DrawAndResignationSettings) {
@@ -125,7 +141,8 @@ TEST(GameCommands, DrawAndResignationSettings) {
       {"resign 0", "disabled resignations.\n"},
       {"resign", "result 0-1\n"},  // the opponent of the engine (Black by default) resigns
       {"mode tournament",
-       "use 'settc' command if a game is restarted after bramik\nhas been terminated for any reason.\n"
+       "use 'settc' command if a game is restarted after bramik\nhas been terminated for any "
+       "reason.\n"
        "tournament mode.\n"},
       {"mode normal", "normal mode.\n"},
       {"mode match", "normal mode.\n"},
@@ -159,13 +176,17 @@ TEST(GameCommands, SearchAndMemorySettings) {
       {"selective", "usage: selective min max\nnull depth set to 2/3 (min/max)\n"},
       {"reduce mindepth 1.5", "current values are:\nreduce mindepth 1.0\nreduce value    1.0\n"},
       {"reduce value 2", "current values are:\nreduce mindepth 1.0\nreduce value    0.5\n"},
-      {"reduce", "usage:  reduce option value\ncurrent values are:\nreduce mindepth 1.0\nreduce value    1.0\n"},
+      {"reduce",
+       "usage:  reduce option value\ncurrent values are:\nreduce mindepth 1.0\nreduce value    "
+       "1.0\n"},
       {"swindle on", ""},
       {"swindle", "usage:  swindle on|off\n"},
       {"trace 3", "Sorry, but I can't display traces unless compiled with -DTRACE\ntrace=3\n"},
-      {"trace", "Sorry, but I can't display traces unless compiled with -DTRACE\nusage:  trace <depth>\n"},
+      {"trace",
+       "Sorry, but I can't display traces unless compiled with -DTRACE\nusage:  trace <depth>\n"},
       {"adaptive 1M 1M 8M 64K 1M",
-       "adaptive estimated NPS =     1M\nadaptive minimum hsize =     1M\nadaptive maximum hsize =     8M\n"
+       "adaptive estimated NPS =     1M\nadaptive minimum hsize =     1M\nadaptive maximum hsize = "
+       "    8M\n"
        "adaptive minimum psize =    64K\nadaptive maximum psize =     1M\n"},
       {"adaptive 1M 1M", "usage:  adaptive NPS min max\n"},
       {"search e4", ""},
@@ -183,11 +204,13 @@ TEST(GameCommands, AdaptiveSizingByTheLevelControl) {
   const auto replies = RepliesTo("adaptive 100K 48K 48K 16K 64K\nlevel 40 5 0\n");
   ASSERT_GE(replies.size(), 2u);
   EXPECT_NE(replies[1].find("hash table memory =   48K bytes.\n"), std::string::npos) << replies[1];
-  EXPECT_NE(replies[1].find("pawn hash table memory =   10K bytes.\n"), std::string::npos) << replies[1];
+  EXPECT_NE(replies[1].find("pawn hash table memory =   10K bytes.\n"), std::string::npos)
+      << replies[1];
 }
 
 TEST(GameCommands, BoardEditor) {
-  const auto replies = RepliesTo("edit\n#\nKe1\nRa1\nRh1\nc\nKe8\ne7\nKz9\nZd4\nxyzzy\nend\nsavepos\n");
+  const auto replies =
+      RepliesTo("edit\n#\nKe1\nRa1\nRh1\nc\nKe8\ne7\nKz9\nZd4\nxyzzy\nend\nsavepos\n");
   ASSERT_GE(replies.size(), 2u);
   // One prompt per line read; the word errors are the only other output.
   const std::string editor = replies[0];
@@ -203,13 +226,15 @@ TEST(GameCommands, BoardEditor) {
 TEST(GameCommands, BoardEditorRefusesAnIllegalPositionAndAFullShuffledBoard) {
   auto replies = RepliesTo("edit\n#\nKe1\nend\nsavepos\n");
   ASSERT_GE(replies.size(), 2u);
-  EXPECT_NE(replies[0].find("Illegal position, using normal initial chess position\n"), std::string::npos);
+  EXPECT_NE(replies[0].find("Illegal position, using normal initial chess position\n"),
+            std::string::npos);
   EXPECT_EQ(replies[1], kStart);
 
   // Back ranks swapped between king and queen on a full board: no castling.
   replies = RepliesTo("edit\nKd1\nQe1\nc\nKd8\nQe8\nend\nsavepos\n");
   ASSERT_GE(replies.size(), 2u);
-  EXPECT_EQ(replies[1], "setboard rnbkqbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKQBNR w  -\nFEN save complete.\n");
+  EXPECT_EQ(replies[1],
+            "setboard rnbkqbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKQBNR w  -\nFEN save complete.\n");
 }
 
 TEST(GameCommands, EditorEndOfInputFinishesTheEdit) {
@@ -255,13 +280,15 @@ TEST(GameCommands, ResetUndoAndRemoveReplayTheGame) {
   for (const auto& line : e2e::Lines(run.out))
     if (line.rfind("setboard ", 0) == 0) positions.push_back(line.substr(9));
   ASSERT_EQ(positions.size(), std::size(steps)) << run.out;
-  for (size_t i = 0; i < std::size(steps); i++) EXPECT_EQ(positions[i], steps[i].position) << steps[i].line;
+  for (size_t i = 0; i < std::size(steps); i++)
+    EXPECT_EQ(positions[i], steps[i].position) << steps[i].line;
   EXPECT_NE(run.out.find("NOTICE: 58 moves to next time control\n"), std::string::npos) << run.out;
 }
 
 TEST(GameCommands, ResetOfAGameThatStartedWithBlackToMove) {
   const auto run = ForceMode(
-      "setboard 4k3/8/8/8/8/8/4P3/4K3 b - -\nKd7\ne4\nKe6\nundo\nsavepos\nremove\nsavepos\nundo\nundo\nsavepos\n"
+      "setboard 4k3/8/8/8/8/8/4P3/4K3 b - "
+      "-\nKd7\ne4\nKe6\nundo\nsavepos\nremove\nsavepos\nundo\nundo\nsavepos\n"
       "reset x\n");
   std::vector<std::string> positions;
   for (const auto& line : e2e::Lines(run.out))
@@ -279,14 +306,19 @@ TEST(GameCommands, SavegameWritesThePgnOfTheGame) {
   EXPECT_NE(run.out.find("PGN save complete.\n"), std::string::npos);
   const std::string pgn = run.File("g.pgn");
   EXPECT_EQ(pgn.rfind("[Event \"", 0), 0u) << pgn;
-  EXPECT_NE(pgn.find("[White \"unknown\"]\n[WhiteElo \"\"]\n[Black \"Bramik 22.0 QX\"]\n"), std::string::npos);
-  EXPECT_NE(pgn.find("[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n"), std::string::npos) << pgn;
+  EXPECT_NE(pgn.find("[White \"unknown\"]\n[WhiteElo \"\"]\n[Black \"Bramik 22.0 QX\"]\n"),
+            std::string::npos);
+  EXPECT_NE(pgn.find("[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n"), std::string::npos)
+      << pgn;
 }
 
 TEST(GameCommands, SavegameOfAGameSetUpWithBlackToMove) {
-  const auto run = ForceMode("setboard 4k3/8/8/8/8/8/4P3/4K3 b - -\nKd7\ne4\nKe6\nsavegame g.pgn\n");
+  const auto run =
+      ForceMode("setboard 4k3/8/8/8/8/8/4P3/4K3 b - -\nKd7\ne4\nKe6\nsavegame g.pgn\n");
   const std::string pgn = run.File("g.pgn");
-  EXPECT_NE(pgn.find("[FEN \"4k3/8/8/8/8/8/4P3/4K3 b  -\"]\n[SetUp \"1\"]\n\n1... Kd7 2. e4 Ke6 *\n"), std::string::npos)
+  EXPECT_NE(
+      pgn.find("[FEN \"4k3/8/8/8/8/8/4P3/4K3 b  -\"]\n[SetUp \"1\"]\n\n1... Kd7 2. e4 Ke6 *\n"),
+      std::string::npos)
       << pgn;
 }
 
@@ -316,16 +348,19 @@ TEST(GameCommands, SavegameToAFileThatCannotBeOpened) {
 TEST(GameCommands, ReadPlaysAGameScoreFromAFile) {
   EngineInput input;
   input.files = {{"game.txt",
-                  "[Event \"x\"]\n1. e4 e5 2. Nf3 {a comment\nover two lines} Nc6 3.Bb5 a6 $1\n4. Ba4 Nf6 5. O-O Be7 "
+                  "[Event \"x\"]\n1. e4 e5 2. Nf3 {a comment\nover two lines} Nc6 3.Bb5 a6 $1\n4. "
+                  "Ba4 Nf6 5. O-O Be7 "
                   "6. Re1 b5 7. Bb3 d6 8. c3 O-O 9. h3 1-0\n"}};
   input.stdin_text = "read game.txt\nsavepos\nquit\n";
   const auto run = RunEngine(input);
   const auto replies = Replies(run.out);
   ASSERT_GE(replies.size(), 2u);
   EXPECT_EQ(replies[0],
-            "e4 e5 Nf3 Nc6 Bb5 a6 Ba4 Nf6 O-O Be7 Re1 b5 Bb3 d6 c3 O-O \nh3 NOTICE: 52 moves to next time control\n\n");
+            "e4 e5 Nf3 Nc6 Bb5 a6 Ba4 Nf6 O-O Be7 Re1 b5 Bb3 d6 c3 O-O \nh3 NOTICE: 52 moves to "
+            "next time control\n\n");
   EXPECT_EQ(replies[1],
-            "setboard r1bq1rk1/2p1bppp/p1np1n2/1p2p3/4P3/1BP2N1P/PP1P1PP1/RNBQR1K1 b  -\nFEN save complete.\n");
+            "setboard r1bq1rk1/2p1bppp/p1np1n2/1p2p3/4P3/1BP2N1P/PP1P1PP1/RNBQR1K1 b  -\nFEN save "
+            "complete.\n");
   // The moves are in the game history for a later reset or save.
   EXPECT_EQ(run.File("game.001").substr(0, 20), "       e4\n       e5\n");
 }
@@ -335,35 +370,42 @@ TEST(GameCommands, ReadaContinuesFromThePresentPosition) {
   input.files = {{"more.txt", "Nf3 Nc6\n"}};
   input.stdin_text = "xboard\nforce\ne4\ne5\nreada more.txt\nsavepos\nquit\n";
   const auto run = RunEngine(input);
-  EXPECT_NE(run.out.find("setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq\n"), std::string::npos)
+  EXPECT_NE(run.out.find("setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq\n"),
+            std::string::npos)
       << run.out;
 }
 
 TEST(GameCommands, ReadFromTheConsoleEndsAtExit) {
   const auto run = RunEngine("read\nd4\nd5\nexit\nsavepos\nquit\n");
-  EXPECT_NE(run.out.find("type \"exit\" to terminate.\nread.White(1): read.Black(1): read.White(2): "
-                         "NOTICE: 59 moves to next time control\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("type \"exit\" to terminate.\nread.White(1): read.Black(1): read.White(2): "
+                   "NOTICE: 59 moves to next time control\n"),
+      std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("setboard rnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR w KQkq\n"), std::string::npos)
+  EXPECT_NE(run.out.find("setboard rnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR w KQkq\n"),
+            std::string::npos)
       << run.out;
 }
 
 TEST(GameCommands, ReadOfAMissingFileKeepsTheGame) {
   const auto run = ForceMode("e4\nread nosuch.txt\nsavepos\n");
   EXPECT_NE(run.out.find("file nosuch.txt does not exist.\n"), std::string::npos);
-  EXPECT_NE(run.out.find("setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq\n"), std::string::npos)
+  EXPECT_NE(run.out.find("setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq\n"),
+            std::string::npos)
       << run.out;
 }
 
 TEST(GameCommands, LogOnMidGameKeepsTheGameRecord) {
-  const auto run = ForceMode("e4\ne5\nlog on\nNf3\nundo\nundo\nsavepos\nlogpath nosuchdir\nlog on\nNc6\nsavepos\n");
+  const auto run = ForceMode(
+      "e4\ne5\nlog on\nNf3\nundo\nundo\nsavepos\nlogpath nosuchdir\nlog on\nNc6\nsavepos\n");
   // The new game file holds the whole game, so moves before "log on" can be
   // taken back.
-  EXPECT_NE(run.out.find("setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq\n"), std::string::npos)
+  EXPECT_NE(run.out.find("setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq\n"),
+            std::string::npos)
       << run.out;
   // A new pair of files that cannot be made leaves the old ones in use.
-  EXPECT_NE(run.out.find("ERROR, unable to open game history file nosuchdir/game.003, keeping ./game.002\n"),
+  EXPECT_NE(run.out.find(
+                "ERROR, unable to open game history file nosuchdir/game.003, keeping ./game.002\n"),
             std::string::npos)
       << run.out;
   // Black's reply replaces the record of the move taken back.

@@ -34,13 +34,16 @@ std::vector<std::string> Protocol(const EngineRun& run) {
       started = true;
       continue;
     }
-    if (!started || line.empty() || line[0] == '\t' || line.rfind("tellicsnoalias", 0) == 0) continue;
+    if (!started || line.empty() || line[0] == '\t' || line.rfind("tellicsnoalias", 0) == 0)
+      continue;
     lines.push_back(line);
   }
   return lines;
 }
 
-std::vector<std::string> ProtocolOf(const std::string& text) { return Protocol(RunEngine(Xboard(text))); }
+std::vector<std::string> ProtocolOf(const std::string& text) {
+  return Protocol(RunEngine(Xboard(text)));
+}
 
 using Transcript = std::vector<std::string>;
 
@@ -88,19 +91,23 @@ TEST(GameProtocol, SetUpPositionsWithEitherSideToMove) {
 }
 
 TEST(GameProtocol, TheEnginePlaysBlackAfterASetUpAndTheOpponentsMove) {
-  const auto lines = ProtocolOf("force\nsetboard 4k3/8/8/8/8/8/4P3/4K3 b - -\nKd7\nplayother\nsd 2\ne4\n");
+  const auto lines =
+      ProtocolOf("force\nsetboard 4k3/8/8/8/8/8/4P3/4K3 b - -\nKd7\nplayother\nsd 2\ne4\n");
   ASSERT_EQ(lines.size(), 1u) << Joined(lines);
   EXPECT_EQ(lines[0].rfind("move K", 0), 0u) << lines[0];
 }
 
 TEST(GameProtocol, MalformedWordsGetTheirUsageLineAndChangeNothing) {
-  const auto lines = ProtocolOf("level 0 abc 0\nlevel 40\ntime abc\notim\notim 5x\nsetboard garbage\nping 4\n");
-  EXPECT_EQ(lines, (Transcript{"usage:  level <nmoves> <stime> <inc>", "usage:  level <nmoves> <stime> <inc>",
-                               "usage:  time <time(unit=.01 secs))>", "usage:  otime <time(unit=.01 secs))>",
-                               "usage:  otime <time(unit=.01 secs))>", "side to move is bad",
-                               "illegal position, no white king", "illegal position, no black king",
-                               "bad string = \"garbage\"", "Illegal position, using normal initial chess position",
-                               "pong 4"}));
+  const auto lines =
+      ProtocolOf("level 0 abc 0\nlevel 40\ntime abc\notim\notim 5x\nsetboard garbage\nping 4\n");
+  EXPECT_EQ(
+      lines,
+      (Transcript{"usage:  level <nmoves> <stime> <inc>", "usage:  level <nmoves> <stime> <inc>",
+                  "usage:  time <time(unit=.01 secs))>", "usage:  otime <time(unit=.01 secs))>",
+                  "usage:  otime <time(unit=.01 secs))>", "side to move is bad",
+                  "illegal position, no white king", "illegal position, no black king",
+                  "bad string = \"garbage\"",
+                  "Illegal position, using normal initial chess position", "pong 4"}));
 }
 
 TEST(GameProtocol, LevelWithMinutesAndSecondsGivesTheEngineItsTime) {
@@ -119,14 +126,16 @@ TEST(GameProtocol, FastControlsFromAFrontEnd) {
   // Ten seconds a game and a tenth of a second a move; the front end sets
   // both clocks with "time" and "otim" before each move of the opponent.
   EngineInput input = Xboard("easy\nlevel 0 0:10 0.1\ntime 1000\notim 1000\ngo\n");
-  input.later_stdin = {{1.5, "time 950\notim 990\nd5\n"}, {1.5, "time 900\notim 950\nNc6\n"}, {1.5, "quit\n"}};
+  input.later_stdin = {
+      {1.5, "time 950\notim 990\nd5\n"}, {1.5, "time 900\notim 950\nNc6\n"}, {1.5, "quit\n"}};
   const auto lines = Protocol(RunEngine(input));
   ASSERT_EQ(lines.size(), 3u) << Joined(lines);
   for (const auto& line : lines) EXPECT_EQ(line.rfind("move ", 0), 0u) << line;
 }
 
 TEST(GameProtocol, UndoAndRemove) {
-  const auto lines = ProtocolOf("force\ne4\ne5\nNf3\nundo\nsavepos\nremove\nsavepos\nundo\nsavepos\n");
+  const auto lines =
+      ProtocolOf("force\ne4\ne5\nNf3\nundo\nsavepos\nremove\nsavepos\nundo\nsavepos\n");
   Transcript positions;
   for (const auto& line : lines)
     if (line.rfind("setboard ", 0) == 0) positions.push_back(line.substr(9));
@@ -166,8 +175,10 @@ TEST(GameProtocol, ClaimsAfterTheOpponentsMoveComeBeforeTheEnginesMove) {
 
 TEST(GameProtocol, NoInsufficientMaterialClaimWhileAMateCanHappen) {
   // Bishop against knight: a mate is still possible, so there is no claim.
-  const auto lines = ProtocolOf("force\nsetboard 4k3/8/8/8/8/8/3nr3/2B1K3 w - -\nplayother\nsd 2\nKxe2\n");
-  for (const auto& line : lines) EXPECT_EQ(line.find("1/2-1/2"), std::string::npos) << Joined(lines);
+  const auto lines =
+      ProtocolOf("force\nsetboard 4k3/8/8/8/8/8/3nr3/2B1K3 w - -\nplayother\nsd 2\nKxe2\n");
+  for (const auto& line : lines)
+    EXPECT_EQ(line.find("1/2-1/2"), std::string::npos) << Joined(lines);
 }
 
 TEST(GameProtocol, MateAndStalemate) {
@@ -197,7 +208,8 @@ TEST(GameProtocol, DrawOffers) {
 
 TEST(GameProtocol, ResignationAgainstAComputer) {
   // "computer" leaves one losing search to go before resigning.
-  const auto lines = ProtocolOf("computer\nforce\nsetboard 4k3/8/8/8/8/8/8/QQ2K3 b - -\nsd 4\ngo\n");
+  const auto lines =
+      ProtocolOf("computer\nforce\nsetboard 4k3/8/8/8/8/8/8/QQ2K3 b - -\nsd 4\ngo\n");
   ASSERT_EQ(lines.size(), 3u) << Joined(lines);
   EXPECT_EQ(lines[0], "tellics resign");
   EXPECT_EQ(lines[1], "1-0 {Black resigns}");
@@ -205,21 +217,29 @@ TEST(GameProtocol, ResignationAgainstAComputer) {
 }
 
 TEST(GameProtocol, NameResultAndTheGameRecord) {
-  const auto run = RunEngine(Xboard("name Fairy\nsd 1\ngo\nforce\nresult 1-0 {White mates}\nsavegame g.pgn\n"));
+  const auto run =
+      RunEngine(Xboard("name Fairy\nsd 1\ngo\nforce\nresult 1-0 {White mates}\nsavegame g.pgn\n"));
   const std::string pgn = run.File("g.pgn");
   // "name" came with White to move; "go" put the engine's name on White.
-  EXPECT_NE(pgn.find("[White \"Bramik 22.0 QX\"]\n[WhiteElo \"\"]\n[Black \"Fairy\"]\n"), std::string::npos) << pgn;
+  EXPECT_NE(pgn.find("[White \"Bramik 22.0 QX\"]\n[WhiteElo \"\"]\n[Black \"Fairy\"]\n"),
+            std::string::npos)
+      << pgn;
   EXPECT_NE(pgn.find("[Result \"1-0\"]\n"), std::string::npos) << pgn;
-  EXPECT_NE(run.out.find("tellicsnoalias kibitz Hello from Bramik v22.0 QX! (1 cpus)\n"), std::string::npos);
+  EXPECT_NE(run.out.find("tellicsnoalias kibitz Hello from Bramik v22.0 QX! (1 cpus)\n"),
+            std::string::npos);
 }
 
 TEST(GameProtocol, WordsAFrontEndSendsThatNeedNoAnswer) {
   // Each is taken (no "Illegal move" or error reply) and the engine stays idle.
-  EXPECT_EQ(ProtocolOf("accepted ping\nrandom\nbeep\nbogus\nhard\neasy\npost\nnopost\ncomputer\nrating 2400 2300\n"
-                       "ics\nics\nhint\nbk\nvariant nocastle\nplayother\nforce\n"),
-            (Transcript{"command=[variant nocastle]"}));
-  EXPECT_EQ(ProtocolOf("rejected usermove\n"), (Transcript{"ERROR.  feature usermove rejected by xboard"}));
-  EXPECT_EQ(ProtocolOf("protover 4\n"), (Transcript{"ERROR, bogus xboard protocol version received."}));
+  EXPECT_EQ(
+      ProtocolOf("accepted ping\nrandom\nbeep\nbogus\nhard\neasy\npost\nnopost\ncomputer\nrating "
+                 "2400 2300\n"
+                 "ics\nics\nhint\nbk\nvariant nocastle\nplayother\nforce\n"),
+      (Transcript{"command=[variant nocastle]"}));
+  EXPECT_EQ(ProtocolOf("rejected usermove\n"),
+            (Transcript{"ERROR.  feature usermove rejected by xboard"}));
+  EXPECT_EQ(ProtocolOf("protover 4\n"),
+            (Transcript{"ERROR, bogus xboard protocol version received."}));
 }
 
 TEST(GameProtocol, IllegalMovesInForceModeLeaveTheGameAsItWas) {

@@ -88,25 +88,42 @@ TEST(GameXboardMatch, EveryGameEndsWithALegalResult) {
   // Fairy-Max crashes on about half of the "computer" commands it gets (with
   // no front end at all), which xboard sends it at the start of every game;
   // it goes without that line, which only tunes how it plays.
-  e2e::WriteWholeFile(scratch.path() / "opponent.sh",
-                      "#!/bin/sh\ngrep --line-buffered -vx computer | exec " + ShellQuote(fairymax) + "\n");
+  e2e::WriteWholeFile(
+      scratch.path() / "opponent.sh",
+      "#!/bin/sh\ngrep --line-buffered -vx computer | exec " + ShellQuote(fairymax) + "\n");
   std::filesystem::permissions(scratch.path() / "opponent.sh", std::filesystem::perms::owner_all);
   // Xvfb picks a free display and writes its number when it is ready. xboard
   // keeps its settings under HOME: the scratch directory, so that nothing
   // from or for other runs is read or left.
   std::string script;
   script.append("cd ").append(ShellQuote(dir)).append(" || exit 90\n");
-  script.append(ShellQuote(xvfb)).append(" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt ")
+  script.append(ShellQuote(xvfb))
+      .append(" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt ")
       .append(">xvfb.log 2>&1 &\n");
   script.append("xvfb=$!\n");
   script.append("for i in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done\n");
   script.append("[ -s display.txt ] || { kill $xvfb; exit 91; }\n");
-  script.append("HOME=").append(ShellQuote(dir)).append(" DISPLAY=:$(cat display.txt) timeout 900 ");
-  script.append(ShellQuote(xboard)).append(" -fcp ").append(ShellQuote(BRAMIK_BINARY)).append(" -fd ")
-      .append(ShellQuote(dir)).append(" -scp ").append(ShellQuote(dir + "/opponent.sh")).append(" -sd ").append(ShellQuote(dir));
-  script.append(" -mg ").append(std::to_string(game_count)).append(" ").append(control).append(" -mps 0 -matchPause 1000 -sgf games.pgn -xponder");
-  script.append(" -autoCallFlag true -testClaims true -xexit -soundProgram true -popupExitMessage false");
-  script.append(" -saveSettingsOnExit false -debug -nameOfDebugFile xboard.debug >xboard.out 2>&1\n");
+  script.append("HOME=")
+      .append(ShellQuote(dir))
+      .append(" DISPLAY=:$(cat display.txt) timeout 900 ");
+  script.append(ShellQuote(xboard))
+      .append(" -fcp ")
+      .append(ShellQuote(BRAMIK_BINARY))
+      .append(" -fd ")
+      .append(ShellQuote(dir))
+      .append(" -scp ")
+      .append(ShellQuote(dir + "/opponent.sh"))
+      .append(" -sd ")
+      .append(ShellQuote(dir));
+  script.append(" -mg ")
+      .append(std::to_string(game_count))
+      .append(" ")
+      .append(control)
+      .append(" -mps 0 -matchPause 1000 -sgf games.pgn -xponder");
+  script.append(
+      " -autoCallFlag true -testClaims true -xexit -soundProgram true -popupExitMessage false");
+  script.append(
+      " -saveSettingsOnExit false -debug -nameOfDebugFile xboard.debug >xboard.out 2>&1\n");
   script.append("code=$?\nkill $xvfb 2>/dev/null\nwait $xvfb 2>/dev/null\nexit $code\n");
   e2e::WriteWholeFile(scratch.path() / "match.sh", script);
   const int status = std::system(("sh " + ShellQuote(dir + "/match.sh")).c_str());
@@ -127,12 +144,13 @@ TEST(GameXboardMatch, EveryGameEndsWithALegalResult) {
   ASSERT_EQ(games.size(), static_cast<size_t>(game_count)) << context;
   // What a game lost by a fault of the engine ends with: an illegal move, a
   // false claim, the flag, a crash or a broken connection.
-  static const std::regex fault("illegal|false|forfeit|time|crash|exit|error|disconnect|terminat", std::regex::icase);
+  static const std::regex fault("illegal|false|forfeit|time|crash|exit|error|disconnect|terminat",
+                                std::regex::icase);
   static const std::regex drawn_by_fault("illegal|false|forfeit|crash|error", std::regex::icase);
   for (size_t i = 0; i < games.size(); i++) {
     const Game& g = games[i];
-    SCOPED_TRACE("game " + std::to_string(i + 1) + ": " + g.white + " - " + g.black + " " + g.result + " {" +
-                 g.reason + "}");
+    SCOPED_TRACE("game " + std::to_string(i + 1) + ": " + g.white + " - " + g.black + " " +
+                 g.result + " {" + g.reason + "}");
     const bool bramik_white = g.white.rfind("Bramik", 0) == 0;
     EXPECT_TRUE(bramik_white || g.black.rfind("Bramik", 0) == 0);
     EXPECT_TRUE(g.result == "1-0" || g.result == "0-1" || g.result == "1/2-1/2") << context;
@@ -144,8 +162,8 @@ TEST(GameXboardMatch, EveryGameEndsWithALegalResult) {
     if (g.result == "1/2-1/2") {
       EXPECT_FALSE(std::regex_search(g.reason, drawn_by_fault)) << context;
     }
-    std::printf("game %zu: %s - %s %s {%s}\n", i + 1, g.white.c_str(), g.black.c_str(), g.result.c_str(),
-                g.reason.c_str());
+    std::printf("game %zu: %s - %s %s {%s}\n", i + 1, g.white.c_str(), g.black.c_str(),
+                g.result.c_str(), g.reason.c_str());
   }
   // Bramik plays both colours.
   EXPECT_NE(games[0].white.rfind("Bramik", 0) == 0, games[1].white.rfind("Bramik", 0) == 0);

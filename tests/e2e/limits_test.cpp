@@ -11,7 +11,8 @@ using e2e::Replies;
 using e2e::RunEngine;
 
 namespace {
-const std::string kStart = "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\nFEN save complete.\n";
+const std::string kStart =
+    "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\nFEN save complete.\n";
 }
 
 TEST(Limits, OverLongLinesAreCutAndTheNextLineIsIntact) {
@@ -39,7 +40,8 @@ TEST(Limits, LongWordsAndManyWordsAreBounded) {
   const std::string long_word = "savepos " + std::string(300, 'w');
   std::string many_words = "savepos";
   for (int i = 0; i < 400; i++) many_words += " a";
-  const auto run = RunEngine(long_word + "\n" + many_words + "\nsetboard " + std::string(400, '8') + "\nquit\n");
+  const auto run =
+      RunEngine(long_word + "\n" + many_words + "\nsetboard " + std::string(400, '8') + "\nquit\n");
   EXPECT_EQ(run.exit_code, 0);
   // The word was cut to 127 characters: that is the file written.
   EXPECT_TRUE(run.Exists(std::string(127, 'w')));
@@ -50,7 +52,8 @@ TEST(Limits, LongArgumentsAndRcLinesAreBounded) {
   EngineInput input;
   input.stdin_text = "quit\n";
   input.args = {"logpath " + std::string(1000, 'p'), std::string(3000, 'z')};
-  input.files = {{"bramik.rc", "tbpath " + std::string(2000, 't') + "\n" + std::string(2000, 'r') + "\n"}};
+  input.files = {
+      {"bramik.rc", "tbpath " + std::string(2000, 't') + "\n" + std::string(2000, 'r') + "\n"}};
   const auto run = RunEngine(input);
   // The log directory was cut to 127 characters, too long for the file names.
   EXPECT_NE(run.out.find("ERROR, unable to open game history file, exiting"), std::string::npos);
@@ -62,8 +65,9 @@ TEST(Limits, LongUnknownArgumentIsReportedCut) {
   input.stdin_text = "quit\n";
   input.args = {std::string(3000, 'z')};
   const auto run = RunEngine(input);
-  EXPECT_NE(run.out.find("ERROR \"" + std::string(511, 'z') + "\" is unknown command-line option\n"),
-            std::string::npos);
+  EXPECT_NE(
+      run.out.find("ERROR \"" + std::string(511, 'z') + "\" is unknown command-line option\n"),
+      std::string::npos);
   EXPECT_EQ(run.exit_code, 0);
 }
 
@@ -74,7 +78,8 @@ TEST(Limits, LastLineWithoutNewlineIsStillRead) {
 }
 
 TEST(Limits, NulBytesAndCarriageReturnsDoNotCutLines) {
-  const auto run = RunEngine(std::string("savepos\r\nsave", 13) + std::string(1, '\0') + "pos x\nquit\n");
+  const auto run =
+      RunEngine(std::string("savepos\r\nsave", 13) + std::string(1, '\0') + "pos x\nquit\n");
   const auto replies = Replies(run.out);
   ASSERT_GE(replies.size(), 2u);
   EXPECT_EQ(replies[0], kStart);

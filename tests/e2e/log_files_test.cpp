@@ -78,10 +78,12 @@ TEST(LogFiles, LogNumberAfterStartUpDoesNothing) {
 TEST(LogFiles, LogTailPrintsTheLastLines) {
   const auto run = RunEngine("savepos\nsavepos\nlog +2\nlog +3 tail.txt\nquit\n");
   // The tail of the log is its input lines, which look like prompts.
-  EXPECT_NE(run.out.find("FEN save complete.\nWhite(1): White(1): savepos\nWhite(1): log +2\nWhite(1): "),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("FEN save complete.\nWhite(1): White(1): savepos\nWhite(1): log +2\nWhite(1): "),
+      std::string::npos)
       << run.out;
-  EXPECT_EQ(run.File("tail.txt"), "White(1): savepos\nWhite(1): log +2\nWhite(1): log +3 tail.txt\n");
+  EXPECT_EQ(run.File("tail.txt"),
+            "White(1): savepos\nWhite(1): log +2\nWhite(1): log +3 tail.txt\n");
 }
 
 TEST(LogFiles, LogPathArgumentRunsBeforeTheFilesAreOpened) {

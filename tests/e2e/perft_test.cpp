@@ -65,5 +65,6 @@ TEST(Perft, LeavesTheGamePositionUnchanged) {
   const auto run = RunEngine("perft 3\nsavepos\nquit\n");
   const auto replies = Replies(run.out);
   ASSERT_GE(replies.size(), 2u);
-  EXPECT_EQ(replies[1], "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\nFEN save complete.\n");
+  EXPECT_EQ(replies[1],
+            "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\nFEN save complete.\n");
 }

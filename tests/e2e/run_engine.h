@@ -107,7 +107,11 @@ inline EngineRun RunEngine(const EngineInput& input) {
   for (size_t i = 0; i < input.later_stdin.size(); i++) {
     const std::string name = ".harness/stdin." + std::to_string(i);
     WriteWholeFile(dir / name, input.later_stdin[i].second);
-    feed.append("sleep ").append(std::to_string(input.later_stdin[i].first)).append("; cat ").append(name).append("; ");
+    feed.append("sleep ")
+        .append(std::to_string(input.later_stdin[i].first))
+        .append("; cat ")
+        .append(name)
+        .append("; ");
   }
 
   // Built with append: GCC 12 warns falsely (-Wrestrict) on "text" + string.
@@ -115,10 +119,11 @@ inline EngineRun RunEngine(const EngineInput& input) {
   command.append("cd ").append(ShellQuote(dir.string())).append(" && ");
   if (!feed.empty()) command.append("{ cat .harness/stdin; ").append(feed).append("} | ");
   command.append("env");
-  for (const char* name : {"BRAMIK_BOOK_PATH", "BRAMIK_LOG_PATH", "BRAMIK_TB_PATH", "BRAMIK_RC_PATH",
-                           "BRAMIK_XBOARD"})
+  for (const char* name :
+       {"BRAMIK_BOOK_PATH", "BRAMIK_LOG_PATH", "BRAMIK_TB_PATH", "BRAMIK_RC_PATH", "BRAMIK_XBOARD"})
     command.append(" -u ").append(name);
-  for (const auto& [name, value] : input.env) command.append(" ").append(ShellQuote(name + "=" + value));
+  for (const auto& [name, value] : input.env)
+    command.append(" ").append(ShellQuote(name + "=" + value));
   command.append(" timeout ").append(std::to_string(input.timeout_seconds));
   command.append(" ").append(ShellQuote(BRAMIK_BINARY));
   for (const auto& arg : input.args) command.append(" ").append(ShellQuote(arg));

@@ -43,7 +43,8 @@ TEST(Score, StartPositionTermByTerm) {
 }
 
 TEST(Score, BlackToMoveIsShownFromWhitesSide) {
-  const auto run = RunEngine("setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq\nscore\nquit\n");
+  const auto run =
+      RunEngine("setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq\nscore\nquit\n");
   EXPECT_EQ(Reply(run, 1), ScoreLines("  -0.05"));
 }
 
@@ -51,14 +52,16 @@ TEST(Score, PassedPawnsAreShownScaledAndUnscaled) {
   // White passers on a7 and h7 against a bare king: 750 unscaled, and with
   // no pieces left (62 - 0) x 750 / 86 = 540.
   const auto run = RunEngine("setboard 4k3/P6P/8/8/8/8/8/4K3 w\nscore\nquit\n");
-  EXPECT_NE(Reply(run, 1).find("passed pawn evaluation..............   5.40 (7.50)\n"), std::string::npos)
+  EXPECT_NE(Reply(run, 1).find("passed pawn evaluation..............   5.40 (7.50)\n"),
+            std::string::npos)
       << Reply(run, 1);
 }
 
 TEST(Evtest, SymmetricPositionsPrintOnlyTheirScores) {
   std::string file;
   // EPD-like lines: board, side, castling, en passant, then the name.
-  for (const auto& p : eval_test::kSymmetryPositions) file += std::string(p.fen) + " - - id " + p.id + "\n";
+  for (const auto& p : eval_test::kSymmetryPositions)
+    file += std::string(p.fen) + " - - id " + p.id + "\n";
   file += "end\n";
   file += "8/8/8/8/8/8/8/K6k w - - id after_end\n";
   EngineInput input;
@@ -81,7 +84,8 @@ TEST(Evtest, RootSideTrojanPenaltyIsReported) {
   input.stdin_text = "evtest trojan.epd\nquit\n";
   const auto run = RunEngine(input);
   const std::string reply = Reply(run, 0);
-  EXPECT_NE(reply.find("FEN = r2q2k1/5pp1/8/p7/1n6/P7/1PP5/1K1QR1B1\n"), std::string::npos) << reply;
+  EXPECT_NE(reply.find("FEN = r2q2k1/5pp1/8/p7/1n6/P7/1PP5/1K1QR1B1\n"), std::string::npos)
+      << reply;
   EXPECT_NE(reply.find("id=trojan  wtm=0  score="), std::string::npos) << reply;
 }
 

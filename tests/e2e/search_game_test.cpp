@@ -250,12 +250,14 @@ TEST(SearchGame, ConsoleForceReplacesTheLastMove) {
   input.timeout_seconds = 30;
   const auto run = RunEngine(input);
   EXPECT_EQ(Record(run, "game.001", 1), "d5");
-  EXPECT_NE(run.out.find("setboard rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq\n"), std::string::npos)
+  EXPECT_NE(run.out.find("setboard rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq\n"),
+            std::string::npos)
       << run.out;
   // An illegal replacement leaves the move taken back, with its side to move.
   EXPECT_NE(run.out.find("illegal move.\n"), std::string::npos);
-  EXPECT_NE(run.out.find("Black(1): setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("Black(1): setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq\n"),
+      std::string::npos)
       << run.out;
 }
 
@@ -268,7 +270,8 @@ TEST(SearchGame, TimeControlsWithoutMovesKeepPlaying) {
     input.timeout_seconds = 30;
     const auto run = RunEngine(input);
     EXPECT_EQ(run.exit_code, 0) << control;
-    EXPECT_NE(Record(run, "game.001", 4), "<none>") << control << run.out;  // the engine's third move
+    EXPECT_NE(Record(run, "game.001", 4), "<none>")
+        << control << run.out;  // the engine's third move
     EXPECT_EQ(run.out.find("time control reached"), std::string::npos) << control;
   }
 }

@@ -24,7 +24,8 @@ const char* kQueenHangs = "4k3/8/5n2/3q4/4P3/8/8/4K3 w - -";
 
 const std::string kBar = "======================================================================";
 
-EngineRun RunWithFiles(const std::string& stdin_text, std::vector<std::pair<std::string, std::string>> files) {
+EngineRun RunWithFiles(const std::string& stdin_text,
+                       std::vector<std::pair<std::string, std::string>> files) {
   EngineInput input;
   input.stdin_text = stdin_text;
   input.files = std::move(files);
@@ -43,13 +44,15 @@ std::string Summary(const std::string& out, size_t from = 0) {
 // The summary with the measured figures (nodes, rate, time) masked.
 std::string MaskedSummary(const std::string& out, size_t from = 0) {
   std::string text = Summary(out, from);
-  for (const char* label : {"total nodes searched..............", "nodes per second..................",
-                            "total time........................"}) {
+  for (const char* label :
+       {"total nodes searched..............", "nodes per second..................",
+        "total time........................"}) {
     const size_t at = text.find(label);
     if (at == std::string::npos) continue;
     const size_t value = at + std::string(label).size();
     const size_t end = text.find('\n', value);
-    text.replace(value, end - value, std::string(end - value == 12 ? "<12 columns>" : "<wrong width>"));
+    text.replace(value, end - value,
+                 std::string(end - value == 12 ? "<12 columns>" : "<wrong width>"));
   }
   return text;
 }
@@ -79,29 +82,33 @@ TEST(SearchTools, BenchPrintsItsLinesAndTheSameNodesEveryRun) {
   const EngineRun second = two.get();
   static const std::regex lines(
       "Running benchmark\\. \\. \\.\\n\\.\\.\\.\\.\\.\\.\\n"
-      "Total nodes: (\\d+)\\nRaw nodes per second: \\d+\\.\\d{6}\\nTotal elapsed time: \\d+\\.\\d{6}\\n");
+      "Total nodes: (\\d+)\\nRaw nodes per second: \\d+\\.\\d{6}\\nTotal elapsed time: "
+      "\\d+\\.\\d{6}\\n");
   std::smatch a, b;
   ASSERT_TRUE(std::regex_search(first.out, a, lines)) << first.out;
   ASSERT_TRUE(std::regex_search(second.out, b, lines)) << second.out;
   EXPECT_EQ(a[1].str(), b[1].str());
   EXPECT_EQ(std::stoull(a[1].str()), kBenchNodes);
   // A new game follows: the start position, White to move.
-  EXPECT_NE(first.out.find("setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\n"), std::string::npos)
+  EXPECT_NE(first.out.find("setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\n"),
+            std::string::npos)
       << first.out;
 }
 
 TEST(SearchTools, TestSuiteInCommandFileForm) {
-  const std::string suite = std::string("title Suite 001\n") + "sd 3\n" + "setboard " + kQueenHangs +
-                            "\nsolution exd5!\n" + "title avoid\n" + "setboard " + kQueenHangs +
-                            "\nsolution Ke2? Kf1?\n" + "end\n" + "solution Kd1\n";
+  const std::string suite = std::string("title Suite 001\n") + "sd 3\n" + "setboard " +
+                            kQueenHangs + "\nsolution exd5!\n" + "title avoid\n" + "setboard " +
+                            kQueenHangs + "\nsolution Ke2? Kf1?\n" + "end\n" + "solution Kd1\n";
   const auto run = RunWithFiles("test suite.txt\n", {{"suite.txt", suite}});
   const auto lines = Lines(run.out);
   // The title box: 70 columns, the title padded to 69 and closed by "!".
   const std::string title = "! Suite 001 " + std::string(69 - 12, ' ') + "!";
   EXPECT_NE(run.out.find(kBar + "\n" + title + "\n" + kBar + "\n"), std::string::npos) << run.out;
-  EXPECT_TRUE(InOrder(run.out, {"solution 1. exd5  \n", "----------------------> solution correct (1/1).\n"}))
+  EXPECT_TRUE(InOrder(
+      run.out, {"solution 1. exd5  \n", "----------------------> solution correct (1/1).\n"}))
       << run.out;
-  EXPECT_TRUE(InOrder(run.out, {"solution 1. Ke2? 2. Kf1? \n", "----------------------> solution correct (2/2).\n"}))
+  EXPECT_TRUE(InOrder(run.out, {"solution 1. Ke2? 2. Kf1? \n",
+                                "----------------------> solution correct (2/2).\n"}))
       << run.out;
   EXPECT_EQ(MaskedSummary(run.out),
             "\n\n\ntest results summary:\n\n"
@@ -119,19 +126,23 @@ TEST(SearchTools, TestSuiteInCommandFileForm) {
 }
 
 TEST(SearchTools, TestSuiteInEpdForm) {
-  const std::string epd = std::string(kQueenHangs) + " bm exd5; id \"capture the queen\";\n" + kQueenHangs +
-                          " am exd5; id \"no capture\";\n" + kQueenHangs + " c0 \"no operation\";\n" +
-                          kQueenHangs + " am ; id \"empty avoid list\";\n";
+  const std::string epd = std::string(kQueenHangs) + " bm exd5; id \"capture the queen\";\n" +
+                          kQueenHangs + " am exd5; id \"no capture\";\n" + kQueenHangs +
+                          " c0 \"no operation\";\n" + kQueenHangs +
+                          " am ; id \"empty avoid list\";\n";
   const auto run = RunWithFiles("sd 3\ntest suite.epd\n", {{"suite.epd", epd}});
   const std::string title = "! capture the queen " + std::string(69 - 20, ' ') + "!";
   EXPECT_NE(run.out.find(kBar + "\n" + title + "\n" + kBar + "\n"), std::string::npos) << run.out;
-  EXPECT_TRUE(InOrder(run.out, {"solution 1. exd5  \n", "----------------------> solution correct (1/1).\n"}));
-  EXPECT_TRUE(InOrder(run.out, {"solution 1. exd5? \n", "----------------------> solution incorrect (1/2).\n"}));
-  EXPECT_NE(run.out.find("Error am/bm field missing, input string follows\n" + std::string(kQueenHangs) +
-                         " c0 \"no operation\";\n"),
+  EXPECT_TRUE(InOrder(
+      run.out, {"solution 1. exd5  \n", "----------------------> solution correct (1/1).\n"}));
+  EXPECT_TRUE(InOrder(
+      run.out, {"solution 1. exd5? \n", "----------------------> solution incorrect (1/2).\n"}));
+  EXPECT_NE(run.out.find("Error am/bm field missing, input string follows\n" +
+                         std::string(kQueenHangs) + " c0 \"no operation\";\n"),
             std::string::npos);
   // An empty avoid list is right whatever is played.
-  EXPECT_TRUE(InOrder(run.out, {"solution \n", "----------------------> solution correct (2/3).\n"}))
+  EXPECT_TRUE(
+      InOrder(run.out, {"solution \n", "----------------------> solution correct (2/3).\n"}))
       << run.out;
   EXPECT_EQ(MaskedSummary(run.out),
             "\n\n\ntest results summary:\n\n"
@@ -147,7 +158,8 @@ TEST(SearchTools, TestSuiteInEpdForm) {
 }
 
 TEST(SearchTools, TestSuiteErrors) {
-  const auto run = RunWithFiles("test\ntest nosuch.txt\ntest empty.txt\n", {{"empty.txt", "title nothing\nend\n"}});
+  const auto run = RunWithFiles("test\ntest nosuch.txt\ntest empty.txt\n",
+                                {{"empty.txt", "title nothing\nend\n"}});
   EXPECT_NE(run.out.find("usage:  test <filename> [exitcnt]\n"), std::string::npos);
   EXPECT_NE(run.out.find("file nosuch.txt does not exist.\n"), std::string::npos);
   // No position searched: no summary.
@@ -160,7 +172,9 @@ TEST(SearchTools, TestSuiteStopsEarlyAfterRightIterations) {
   // iterations in a row whose first move is the listed one.
   const std::string epd = std::string(kQueenHangs) + " bm exd5; id \"early\";\n";
   const auto run = RunWithFiles("st 30\ntest suite.epd 2\n", {{"suite.epd", epd}});
-  EXPECT_NE(run.out.find("----------------------> solution correct (1/1).\n"), std::string::npos) << run.out;
-  EXPECT_NE(MaskedSummary(run.out).find("average search depth..............         2.0\n"), std::string::npos)
+  EXPECT_NE(run.out.find("----------------------> solution correct (1/1).\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(MaskedSummary(run.out).find("average search depth..............         2.0\n"),
+            std::string::npos)
       << MaskedSummary(run.out);
 }

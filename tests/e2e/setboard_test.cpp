@@ -11,7 +11,8 @@ using e2e::Replies;
 using e2e::RunEngine;
 
 namespace {
-const std::string kStart = "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\nFEN save complete.\n";
+const std::string kStart =
+    "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\nFEN save complete.\n";
 }
 
 TEST(Setboard, SavedLineFollowsTheSetUp) {
@@ -22,8 +23,10 @@ TEST(Setboard, SavedLineFollowsTheSetUp) {
   };
   const Case cases[] = {
       {"setboard 4k3/8/8/8/8/8/8/4K3 w - -", "setboard 4k3/8/8/8/8/8/8/4K3 w  -\n", "White(1): "},
-      {"setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq", "setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq\n", "White(1): "},
-      {"setboard r3k2r/8/8/8/8/8/8/R3K2R b Kq", "setboard r3k2r/8/8/8/8/8/8/R3K2R b Kq\n", "Black(1): "},
+      {"setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq", "setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq\n",
+       "White(1): "},
+      {"setboard r3k2r/8/8/8/8/8/8/R3K2R b Kq", "setboard r3k2r/8/8/8/8/8/8/R3K2R b Kq\n",
+       "Black(1): "},
       // a bare board string, split with '/' kept inside the word
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
        "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\n", "White(1): "},
@@ -40,7 +43,8 @@ TEST(Setboard, SavedLineFollowsTheSetUp) {
     ASSERT_GE(replies.size(), 2u) << c.line;
     EXPECT_EQ(replies[0], "") << c.line;
     EXPECT_EQ(replies[1], std::string(c.saved) + "FEN save complete.\n") << c.line;
-    EXPECT_NE(run.out.find(std::string("FEN save complete.\n") + c.next_prompt), std::string::npos) << c.line;
+    EXPECT_NE(run.out.find(std::string("FEN save complete.\n") + c.next_prompt), std::string::npos)
+        << c.line;
   }
 }
 
@@ -54,8 +58,10 @@ TEST(Setboard, RefusedPositionFallsBackToTheNormalStart) {
   const auto replies = Replies(run.out);
   ASSERT_GE(replies.size(), 2u);
   EXPECT_NE(replies[0].find("illegal position, no white king\n"), std::string::npos) << replies[0];
-  EXPECT_NE(replies[0].find("bad string = \"8/8/8/8/8/8/8/7k\"\n"), std::string::npos) << replies[0];
-  EXPECT_NE(replies[0].find("Illegal position, using normal initial chess position\n"), std::string::npos);
+  EXPECT_NE(replies[0].find("bad string = \"8/8/8/8/8/8/8/7k\"\n"), std::string::npos)
+      << replies[0];
+  EXPECT_NE(replies[0].find("Illegal position, using normal initial chess position\n"),
+            std::string::npos);
   EXPECT_EQ(replies[1], kStart);
 }
 
@@ -66,15 +72,16 @@ TEST(Setboard, RefusedPositionFallsBackToTheStoredStartPosition) {
       "savepos\nquit\n");
   const auto replies = Replies(run.out);
   ASSERT_GE(replies.size(), 3u);
-  EXPECT_NE(replies[1].find("ERROR-- castling status does not match board position\n"), std::string::npos);
+  EXPECT_NE(replies[1].find("ERROR-- castling status does not match board position\n"),
+            std::string::npos);
   EXPECT_EQ(replies[2], "setboard 4k3/8/8/8/8/8/8/4K3 w  -\nFEN save complete.\n");
 }
 
 TEST(Setboard, MalformedSetUpsNeverCrash) {
-  for (const char* line :
-       {"setboard", "setboard ////////", "setboard 99999999/8/8/8/8/8/8/8 w", "setboard kkkkkkkkk w",
-        "setboard 8/8/8/8/8/8/8/K6k x - zz", "setboard 8/8/8/8/8/8/8/K6k w - h9",
-        "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8/8/8 w"}) {
+  for (const char* line : {"setboard", "setboard ////////", "setboard 99999999/8/8/8/8/8/8/8 w",
+                           "setboard kkkkkkkkk w", "setboard 8/8/8/8/8/8/8/K6k x - zz",
+                           "setboard 8/8/8/8/8/8/8/K6k w - h9",
+                           "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8/8/8 w"}) {
     const auto run = RunEngine(std::string(line) + "\nsavepos\nquit\n");
     EXPECT_EQ(run.exit_code, 0) << line;
     EXPECT_NE(run.out.find("FEN save complete.\n"), std::string::npos) << line;
@@ -96,7 +103,8 @@ TEST(Savepos, ASavedFileSetsThePositionUpAgain) {
   again.files = {{"pos.txt", first.File("pos.txt")}};
   again.stdin_text = "input pos.txt\nsavepos\nquit\n";
   const auto second = RunEngine(again);
-  EXPECT_NE(second.out.find("setboard 4k3/8/8/8/8/8/8/4K3 b  -\nFEN save complete.\n"), std::string::npos)
+  EXPECT_NE(second.out.find("setboard 4k3/8/8/8/8/8/8/4K3 b  -\nFEN save complete.\n"),
+            std::string::npos)
       << second.out;
 }
 

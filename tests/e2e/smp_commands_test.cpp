@@ -30,7 +30,9 @@ TEST(SmpCommands, AnswerWithTheirTexts) {
       {"smpmt", "usage:  smpmt=<threads>\n"},
       {"mt 4", "max threads set to 4\n"},
       {"smpmt=3", "max threads set to 3\n"},
-      {"mt 12", "ERROR - Bramik was compiled with CPUS=8.  mt can not exceed this value.\nmax threads set to 8\n"},
+      {"mt 12",
+       "ERROR - Bramik was compiled with CPUS=8.  mt can not exceed this value.\nmax threads set "
+       "to 8\n"},
       {"mt 0", "parallel threads disabled.\n"},
       {"mt -2", "parallel threads disabled.\n"},
       {"smpgroup", "usage:  smpgroup <threads>\n"},
@@ -69,7 +71,8 @@ TEST(SmpSearch, WorkersStartForEachSearchAndEndAfterIt) {
   input.stdin_text = "mt 4\nponder off\nsd 4\nmove\nmove\nquit\n";
   input.timeout_seconds = 60;
   const auto run = RunEngine(input);
-  EXPECT_EQ(Count(run.out, "starting thread 1\nstarting thread 2\nstarting thread 3\n"), 2) << run.out;
+  EXPECT_EQ(Count(run.out, "starting thread 1\nstarting thread 2\nstarting thread 3\n"), 2)
+      << run.out;
   EXPECT_EQ(Count(run.out, "starting thread 4"), 0);
   EXPECT_EQ(Count(run.out, "terminating SMP processes."), 2) << run.out;
   EXPECT_EQ(run.exit_code, 0);
@@ -125,7 +128,8 @@ TEST(SmpSearch, QuitDuringASearchEndsEveryThread) {
     const auto run = RunEngine(input);
     EXPECT_EQ(run.exit_code, 0) << nice << run.out;
     EXPECT_EQ(run.err, "");
-    EXPECT_NE(run.File("log.001").find("starting thread 3\n"), std::string::npos) << run.File("log.001");
+    EXPECT_NE(run.File("log.001").find("starting thread 3\n"), std::string::npos)
+        << run.File("log.001");
   }
 }
 

@@ -1,7 +1,7 @@
 // Searches with several threads through the real binary: every way a search
 // is stopped (the clock, move now, the opponent's move while pondering,
-// quit) stops all threads promptly; a long transcript of short searches with threads never hangs or loses a
-// move; and the benchmark with eight threads still solves its positions.
+// quit) stops all threads promptly; a long transcript of short searches with threads never hangs or
+// loses a move; and the benchmark with eight threads still solves its positions.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -50,7 +50,8 @@ std::vector<std::string> MoveLines(const std::string& out) {
 std::vector<double> TimesUsed(const std::string& out) {
   static const std::regex used("time used: +([0-9.]+)");
   std::vector<double> times;
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), used); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), used); it != std::sregex_iterator();
+       ++it)
     times.push_back(std::stod((*it)[1]));
   return times;
 }
@@ -97,7 +98,8 @@ TEST(SmpStop, AnotherMoveWhilePonderingStopsEveryThread) {
   const auto timed = RunTimed(input);
   const auto moves = MoveLines(timed.run.out);
   EXPECT_EQ(moves.size(), 2u) << timed.run.out;
-  EXPECT_NE(timed.run.File("log.001").find("Black(1): a7a6"), std::string::npos) << timed.run.File("log.001");
+  EXPECT_NE(timed.run.File("log.001").find("Black(1): a7a6"), std::string::npos)
+      << timed.run.File("log.001");
   EXPECT_LT(timed.seconds, kSlow * 6.0);
   EXPECT_EQ(timed.run.exit_code, 0);
 }

@@ -118,7 +118,8 @@ TEST(Startup, OverLongDirectoryValuesAreCutNotOverrun) {
   // simply be cut.
   EngineInput input;
   input.stdin_text = "quit\n";
-  input.env = {{"BRAMIK_TB_PATH", std::string(5000, 't')}, {"BRAMIK_BOOK_PATH", std::string(3000, 'b')}};
+  input.env = {{"BRAMIK_TB_PATH", std::string(5000, 't')},
+               {"BRAMIK_BOOK_PATH", std::string(3000, 'b')}};
   const auto run = RunEngine(input);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(run.out.find("[" + std::string(127, 'b') + "/book.bin]"), std::string::npos);
@@ -147,20 +148,19 @@ TEST(Startup, RcFileRunsPathLinesFirstAndTheRestAfterInitialize) {
                   "savepos after-exit.fen\n"}};
   const auto run = RunEngine(input);
   const std::string numa = "\nInitializing multiple threads.\nSystem is SMP, not NUMA.\n";
-  EXPECT_EQ(run.out,
-            numa +
-                // first pass: only the lines with "path", before the tables exist
-                "ERROR \"nosuchpath x\" is unknown rc-file option\n"
-                "EPD Kit revision date: 1996.04.21\n"
-                "unable to open book file [./book.bin].\n"
-                "book is disabled\n"
-                "unable to open book file [./books.bin].\n"
-                // second pass: the others, up to "exit"
-                "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\n"
-                "FEN save complete.\n"
-                "ERROR \"frobnicate\" is unknown rc-file option\n"
-                "\n"
-                "\nBramik v22.0 QX (1 cpus)\n\nWhite(1): ");
+  EXPECT_EQ(run.out, numa +
+                         // first pass: only the lines with "path", before the tables exist
+                         "ERROR \"nosuchpath x\" is unknown rc-file option\n"
+                         "EPD Kit revision date: 1996.04.21\n"
+                         "unable to open book file [./book.bin].\n"
+                         "book is disabled\n"
+                         "unable to open book file [./books.bin].\n"
+                         // second pass: the others, up to "exit"
+                         "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\n"
+                         "FEN save complete.\n"
+                         "ERROR \"frobnicate\" is unknown rc-file option\n"
+                         "\n"
+                         "\nBramik v22.0 QX (1 cpus)\n\nWhite(1): ");
   // logpath ran before the log was opened.
   EXPECT_TRUE(run.Exists("logs/log.001"));
   EXPECT_FALSE(run.Exists("log.001"));

@@ -28,7 +28,8 @@ class WeightSnapshot {
     }
   }
   ~WeightSnapshot() {
-    for (const auto& [where, values] : saved_) std::memcpy(where, values.data(), values.size() * sizeof(int));
+    for (const auto& [where, values] : saved_)
+      std::memcpy(where, values.data(), values.size() * sizeof(int));
     InitializeEvaluation();
   }
   WeightSnapshot(const WeightSnapshot&) = delete;

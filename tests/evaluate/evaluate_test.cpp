@@ -115,7 +115,10 @@ TEST_F(EvalTest, FiftyMoveFade) {
   Load("4k3/8/8/8/8/8/8/4K2R w - -");
   struct Case {
     int reversible, score, expected;
-  } cases[] = {{80, 300, 300}, {81, 300, 300}, {100, 300, 15}, {101, 300, 0},
+  } cases[] = {{80, 300, 300},
+               {81, 300, 300},
+               {100, 300, 15},
+               {101, 300, 0},
                // Beyond the rule's limit the score stays at the draw score
                // instead of changing sign.
                {120, 300, 0}};
@@ -132,9 +135,9 @@ TEST_F(EvalTest, LazyExitSkipsThePieceTermsOnlyOutsideTheMargin) {
   const int lazy = Evaluate(tree, 1, wtm, -99999, -99998);
   ASSERT_NE(full, lazy);
   const Position& p = tree->position;
-  const int margin = 4 * (75 + p.total_knights[0] + p.total_knights[1] + p.total_bishops[0] +
-                          p.total_bishops[1] + p.total_rooks[0] + p.total_rooks[1] +
-                          2 * (p.total_queens[0] + p.total_queens[1]));
+  const int margin =
+      4 * (75 + p.total_knights[0] + p.total_knights[1] + p.total_bishops[0] + p.total_bishops[1] +
+           p.total_rooks[0] + p.total_rooks[1] + 2 * (p.total_queens[0] + p.total_queens[1]));
   // Exactly at the margin the exit is taken; one inside it is not.
   EXPECT_EQ(Evaluate(tree, 1, wtm, lazy - margin - 1, lazy - margin), lazy);
   EXPECT_NE(Evaluate(tree, 1, wtm, lazy - margin - 99999, lazy - margin + 1), lazy);
@@ -144,7 +147,8 @@ TEST_F(EvalTest, LazyExitSkipsThePieceTermsOnlyOutsideTheMargin) {
 TEST_F(EvalTest, SecondCallUsesTheRecordsCopyAndTheTableOnlyOnAKeyChange) {
   Load("4k3/pp3ppp/8/8/8/8/PP3PPP/4K3 w - -");
   const int first = Score();
-  PawnHashEntry& slot = pawn_hash_table[static_cast<uint32_t>(tree->position.pawn_hash_key) & 32767];
+  PawnHashEntry& slot =
+      pawn_hash_table[static_cast<uint32_t>(tree->position.pawn_hash_key) & 32767];
   ASSERT_EQ(slot.key, tree->position.pawn_hash_key);
   slot.score += 1000;
   EXPECT_EQ(Score(), first);  // the record's own copy, the table untouched

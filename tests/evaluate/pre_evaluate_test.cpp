@@ -70,7 +70,7 @@ TEST_F(PreEvaluateTest, NoRookNoFlag) {
 }
 
 TEST_F(PreEvaluateTest, MirroredPatternsCountToo) {
-  for (const char* fen : {"1kr5/1pp5/p7/1N6/P7/8/5PPP/3QR1K1 w - -",   // Black king b8, a6 / a4
+  for (const char* fen : {"1kr5/1pp5/p7/1N6/P7/8/5PPP/3QR1K1 w - -",       // Black king b8, a6 / a4
                           "r2q2k1/5ppp/8/p7/1n6/P7/1PP5/1KR1Q3 b - -"}) {  // White king b1, a3 / a5
     Load(fen);
     Run();

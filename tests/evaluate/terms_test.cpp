@@ -32,8 +32,8 @@ const TermCase kTermCases[] = {
      [](SearchState* t) { return EvaluateMaterialDynamic(t, white); }, 5},
     // Knight for four pawns: -75 material, 2 x 4 - 16 for the knight, and
     // the bad-trade bonus (piece difference 3).
-    {"bad_trade", "4k3/pppp4/8/8/8/8/8/3NK3 w - -", [](SearchState* t) { return EvaluateMaterial(t); },
-     -75 - 8 + 90},
+    {"bad_trade", "4k3/pppp4/8/8/8/8/8/3NK3 w - -",
+     [](SearchState* t) { return EvaluateMaterial(t); }, -75 - 8 + 90},
     // Knight a3, Black king g8, three Black pawns on a-d, two free moves:
     // nval -30, then 2 - (3 x 3 x 4) / 5 = -5.
     {"knight_on_rim", "6k1/ppp5/8/8/2P5/N7/2P5/7K w - -",

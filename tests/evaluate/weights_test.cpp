@@ -9,8 +9,8 @@
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/option.h"
-#include "evaluate/eval_commands.h"
 #include "eval_test_util.h"
+#include "evaluate/eval_commands.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ class WeightCommands : public EvalTest {
     EvalTest::SetUp();
     shared->thinking = shared->pondering = 0;
     dir_ = std::filesystem::temp_directory_path() /
-           ("bramik-weights-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("bramik-weights-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     saved_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
@@ -91,7 +91,8 @@ TEST_F(WeightCommands, ListShowsHeadersScalarsArraysAndTables) {
   const std::string out = Command(tree, "evaluation list");
   EXPECT_NE(out.find("------------raw piece values----------------\n"), std::string::npos);
   EXPECT_NE(out.find("  1  " + D(1) + "     100\n"), std::string::npos);
-  EXPECT_NE(out.find(" 13  " + D(13) + "\n" + "      0  10  20  30  40  50  60  70  80 \n"), std::string::npos);
+  EXPECT_NE(out.find(" 13  " + D(13) + "\n" + "      0  10  20  30  40  50  60  70  80 \n"),
+            std::string::npos);
   // The pawn table, rank 8 first.
   EXPECT_NE(out.find(" 19  " + D(19) + "\n" +
                      "      0   0   0   0   0   0   0   0  | 8\n"
@@ -129,11 +130,11 @@ TEST_F(WeightCommands, SquareTablesAreEnteredRankEightFirst) {
   const std::string out = Command(tree, line);
   EXPECT_EQ(out.rfind("19  " + D(19) + "\nold:\n", 0), 0u) << out;
   EXPECT_NE(out.find("new:\n      1   2   3   4   5   6   7   8  | 8\n"), std::string::npos);
-  EXPECT_EQ(pval[white][56], 1);  // a8
-  EXPECT_EQ(pval[white][63], 8);  // h8
-  EXPECT_EQ(pval[white][7], 64);  // h1
-  EXPECT_EQ(pval[black][0], 1);   // a1
-  EXPECT_EQ(pval[black][63], 64); // h8
+  EXPECT_EQ(pval[white][56], 1);   // a8
+  EXPECT_EQ(pval[white][63], 8);   // h8
+  EXPECT_EQ(pval[white][7], 64);   // h1
+  EXPECT_EQ(pval[black][0], 1);    // a1
+  EXPECT_EQ(pval[black][63], 64);  // h8
 }
 
 TEST_F(WeightCommands, ChangingAPawnWeightForgetsStoredStructures) {
@@ -169,7 +170,8 @@ TEST_F(WeightCommands, BadSlotsAndCountsChangeNothing) {
   }
   std::string table = "evaluation 19";
   for (int v = 1; v <= 63; v++) table += " 1";
-  EXPECT_EQ(Command(tree, table), "this eval term (" + D(19) + " [19]) requires exactly 64 values.\n");
+  EXPECT_EQ(Command(tree, table),
+            "this eval term (" + D(19) + " [19]) requires exactly 64 values.\n");
   EXPECT_EQ(AllWeights(), before);
 }
 
@@ -192,9 +194,10 @@ TEST_F(WeightCommands, SaveWritesOneLinePerWeightAndExit) {
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   ASSERT_EQ(lines.size(), 56u);
   EXPECT_EQ(lines[0], "evaluation   1     100");
-  EXPECT_EQ(lines[15], "evaluation  19 0 0 0 0 0 0 0 0 70 70 70 70 70 70 70 70 10 10 10 30 30 10 10 10 "
-                       "6 6 6 16 16 6 6 6 3 3 3 13 13 3 3 3 1 1 1 10 10 1 1 1 0 0 0 -12 -12 0 0 0 "
-                       "0 0 0 0 0 0 0 0 ");
+  EXPECT_EQ(lines[15],
+            "evaluation  19 0 0 0 0 0 0 0 0 70 70 70 70 70 70 70 70 10 10 10 30 30 10 10 10 "
+            "6 6 6 16 16 6 6 6 3 3 3 13 13 3 3 3 1 1 1 10 10 1 1 1 0 0 0 -12 -12 0 0 0 "
+            "0 0 0 0 0 0 0 0 ");
   EXPECT_EQ(lines.back(), "exit");
   EXPECT_NE(file.back(), '\n');
   Command(tree, "evaluation save myeval.bpf");
@@ -204,7 +207,8 @@ TEST_F(WeightCommands, SaveWritesOneLinePerWeightAndExit) {
   const std::string path = (dir_ / "sub" / "deep").string();
   EXPECT_EQ(Command(tree, "evaluation save " + path), "saving to file \"" + path + ".bpf\"\n");
   EXPECT_TRUE(std::filesystem::exists(path + ".bpf"));
-  EXPECT_EQ(Command(tree, "evaluation save /no/such/dir/x"), "ERROR.  Unable to open /no/such/dir/x for writing\n");
+  EXPECT_EQ(Command(tree, "evaluation save /no/such/dir/x"),
+            "ERROR.  Unable to open /no/such/dir/x for writing\n");
 }
 
 TEST_F(WeightCommands, SavedWeightsComeBackWhenTheFileIsRun) {
@@ -226,11 +230,13 @@ TEST_F(WeightCommands, SavedWeightsComeBackWhenTheFileIsRun) {
 
 TEST_F(WeightCommands, PersonalityRoundTripIsSilent) {
   Command(tree, "evaluation 42 150");
-  Command(tree, "evaluation 33 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 10 24 24 10 0 0 0 5 10 24 24 10 5 0 "
-            "0 5 10 20 20 10 5 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 9");
+  Command(tree,
+          "evaluation 33 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 10 24 24 10 0 0 0 5 10 24 24 10 5 0 "
+          "0 5 10 20 20 10 5 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 9");
   const std::vector<int> tuned = AllWeights();
   const std::string path = (dir_ / "p1").string();
-  EXPECT_EQ(Command(tree, "personality save " + path), "saving personality to file \"" + path + ".bpf\"\n");
+  EXPECT_EQ(Command(tree, "personality save " + path),
+            "saving personality to file \"" + path + ".bpf\"\n");
   const std::string file = Slurp(path + ".bpf");
   EXPECT_EQ(file.rfind("# Bramik v", 0), 0u);
   EXPECT_NE(file.find("\nevaluation  42     150  -> " + D(42) + "\n"), std::string::npos);
@@ -258,7 +264,8 @@ TEST_F(WeightCommands, MalformedPersonalityFileIsReportedLineByLine) {
     f << "evaluation 12 " << std::string(2000, '9') << "\n";
   }
   const std::string out = Command(tree, "personality load bad.bpf");
-  EXPECT_NE(out.find("this eval term (" + D(13) + " [13]) requires exactly 9 values.\n"), std::string::npos);
+  EXPECT_NE(out.find("this eval term (" + D(13) + " [13]) requires exactly 9 values.\n"),
+            std::string::npos);
   EXPECT_NE(out.find("ERROR.  evaluation term 1: \"abc\" is not a number\n"), std::string::npos);
   EXPECT_NE(out.find("ERROR.  evaluation term 500 is not defined\n"), std::string::npos);
   EXPECT_NE(out.find("nested too deeply"), std::string::npos);
@@ -292,8 +299,9 @@ TEST(DisplayArray, ValuesPerLineFollowTheSize) {
   const std::string table = show(-64);
   EXPECT_EQ(count_lines(table), 10);
   EXPECT_EQ(table.rfind("     56  57  58  59  60  61  62  63  | 8\n", 0), 0u);
-  EXPECT_NE(table.find("    ---------------------------------\n      a   b   c   d   e   f   g   h\n"),
-            std::string::npos);
+  EXPECT_NE(
+      table.find("    ---------------------------------\n      a   b   c   d   e   f   g   h\n"),
+      std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Static exchange (Swap) and the quiescence search.
-#include "search_fixture.h"
-
 #include "evaluate/evaluate.h"
+#include "search_fixture.h"
 
 namespace {
 
@@ -21,7 +20,8 @@ const SwapCase kSwapCases[] = {
     {"knight steps onto a square a pawn guards", "4k3/8/8/3p4/8/8/3N4/4K3 w - -", 11, 26, -300},
     {"a black king on the square counts 10000", "4k3/8/8/8/8/8/8/4R1K1 w - -", 4, 60, 10000},
     {"a white king on the square counts 9900", "4r1k1/8/8/8/8/8/8/4K3 b - -", 60, 4, 9900},
-    {"a queen behind the bishop wins the pawn back", "4k3/8/2p5/3n4/8/5B2/6Q1/4K3 w - -", 21, 35, 100},
+    {"a queen behind the bishop wins the pawn back", "4k3/8/2p5/3n4/8/5B2/6Q1/4K3 w - -", 21, 35,
+     100},
 };
 
 class SwapTest : public SearchFixture, public ::testing::WithParamInterface<SwapCase> {};

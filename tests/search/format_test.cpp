@@ -1,4 +1,6 @@
 // The value formatters and the board drawing.
+#include "driver/format.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,7 +8,6 @@
 #include <string>
 
 #include "../support/engine_fixture.h"
-#include "driver/format.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ struct TimeCase {
 };
 
 const TimeCase kTimeCases[] = {
-    {0, "  0.00", "0.00"},       {5999, " 59.99", "59.99"},   {6000, "  1:00", "1:00"},
-    {123456, " 20:34", "20:34"}, {12345, "  2:03", "2:03"},   {99, "  0.99", "0.99"},
+    {0, "  0.00", "0.00"},        {5999, " 59.99", "59.99"}, {6000, "  1:00", "1:00"},
+    {123456, " 20:34", "20:34"},  {12345, "  2:03", "2:03"}, {99, "  0.99", "0.99"},
     {720000, "120:00", "120:00"},
 };
 
@@ -33,8 +34,13 @@ TEST(Formatters, Counts) {
   const struct {
     unsigned n;
     const char* text;
-  } cases[] = {{0, "0"},        {999, "999"},          {1000, "1K"},         {999999, "999K"},
-               {1000000, "1.0M"}, {1999999, "2.0M"}, {4294967295u, "4295.0M"}};
+  } cases[] = {{0, "0"},
+               {999, "999"},
+               {1000, "1K"},
+               {999999, "999K"},
+               {1000000, "1.0M"},
+               {1999999, "2.0M"},
+               {4294967295u, "4295.0M"}};
   for (const auto& c : cases) EXPECT_STREQ(DisplayKM(c.n), c.text) << c.n;
 }
 
@@ -45,15 +51,15 @@ struct EvaluationCase {
 };
 
 const EvaluationCase kEvaluationCases[] = {
-    {150, 1, "   1.50", "+1.50"},    {150, 0, "  -1.50", "-1.50"},     {0, 1, "   0.00", "+0.00"},
-    {32467, 1, " 324.67", "+324.67"}, {-32467, 1, "-324.67", "-324.67"},
-    {32766, 1, "   Mate", "Mate"},    {-32767, 0, "   Mate", "Mate"},
-    {32766, 0, "  -Mate", "-Mate"},   {-32767, 1, "  -Mate", "-Mate"},
-    {32760, 1, "  Mat04", "Mat04"},   {32760, 0, " -Mat04", "-Mat04"},
-    {-32760, 0, "  Mat04", "Mat04"},  {32468, 1, "  Mat150", "Mat150"},
-    {32764, 1, "  Mat02", "Mat02"},   {-32762, 1, " -Mat03", "-Mat03"},
-    {32769, 1, " +infnty", "+infnty"}, {40000, 0, " -infnty", "-infnty"},
-    {-32769, 0, " +infnty", "+infnty"},
+    {150, 1, "   1.50", "+1.50"},      {150, 0, "  -1.50", "-1.50"},
+    {0, 1, "   0.00", "+0.00"},        {32467, 1, " 324.67", "+324.67"},
+    {-32467, 1, "-324.67", "-324.67"}, {32766, 1, "   Mate", "Mate"},
+    {-32767, 0, "   Mate", "Mate"},    {32766, 0, "  -Mate", "-Mate"},
+    {-32767, 1, "  -Mate", "-Mate"},   {32760, 1, "  Mat04", "Mat04"},
+    {32760, 0, " -Mat04", "-Mat04"},   {-32760, 0, "  Mat04", "Mat04"},
+    {32468, 1, "  Mat150", "Mat150"},  {32764, 1, "  Mat02", "Mat02"},
+    {-32762, 1, " -Mat03", "-Mat03"},  {32769, 1, " +infnty", "+infnty"},
+    {40000, 0, " -infnty", "-infnty"}, {-32769, 0, " +infnty", "+infnty"},
 };
 
 TEST(Formatters, Evaluations) {
@@ -86,17 +92,15 @@ std::string DrawBoard(const Position& p) {
 TEST(Formatters, StartPositionBoard) {
   SetStartPosition();
   const std::string rule = "       +---+---+---+---+---+---+---+---+\n";
-  const std::string expected =
-      "\n" + rule +
-      "    8  |<R>|<N>|<B>|<Q>|<K>|<B>|<N>|<R>|\n" + rule +
-      "    7  |<P>|<P>|<P>|<P>|<P>|<P>|<P>|<P>|\n" + rule +
-      "    6  |   | . |   | . |   | . |   | . |\n" + rule +
-      "    5  | . |   | . |   | . |   | . |   |\n" + rule +
-      "    4  |   | . |   | . |   | . |   | . |\n" + rule +
-      "    3  | . |   | . |   | . |   | . |   |\n" + rule +
-      "    2  |-P-|-P-|-P-|-P-|-P-|-P-|-P-|-P-|\n" + rule +
-      "    1  |-R-|-N-|-B-|-Q-|-K-|-B-|-N-|-R-|\n" + rule +
-      "         a   b   c   d   e   f   g   h\n\n";
+  const std::string expected = "\n" + rule + "    8  |<R>|<N>|<B>|<Q>|<K>|<B>|<N>|<R>|\n" + rule +
+                               "    7  |<P>|<P>|<P>|<P>|<P>|<P>|<P>|<P>|\n" + rule +
+                               "    6  |   | . |   | . |   | . |   | . |\n" + rule +
+                               "    5  | . |   | . |   | . |   | . |   |\n" + rule +
+                               "    4  |   | . |   | . |   | . |   | . |\n" + rule +
+                               "    3  | . |   | . |   | . |   | . |   |\n" + rule +
+                               "    2  |-P-|-P-|-P-|-P-|-P-|-P-|-P-|-P-|\n" + rule +
+                               "    1  |-R-|-N-|-B-|-Q-|-K-|-B-|-N-|-R-|\n" + rule +
+                               "         a   b   c   d   e   f   g   h\n\n";
   EXPECT_EQ(DrawBoard(shared->blocks[0]->position), expected);
 }
 

@@ -27,8 +27,12 @@ class HashProbeTest : public SearchFixture {
     return result;
   }
 
-  HashBucket& Bucket() { return trans_ref[static_cast<uint32_t>(kKey) & static_cast<uint32_t>(hash_mask)]; }
-  int ReplacedSlot(uint64_t key) { return 1 + static_cast<int>((static_cast<uint32_t>(key) >> log_hash) & 1); }
+  HashBucket& Bucket() {
+    return trans_ref[static_cast<uint32_t>(kKey) & static_cast<uint32_t>(hash_mask)];
+  }
+  int ReplacedSlot(uint64_t key) {
+    return 1 + static_cast<int>((static_cast<uint32_t>(key) >> log_hash) & 1);
+  }
 };
 
 const Move kMoveA = MakeMoveWord(12, 28, pawn);

@@ -1,8 +1,9 @@
+#include "search/hash.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "search/hash.h"
 #include "search/records.h"
 
 TEST(HashTables, InitializeEmptiesEveryEntryOfBothTables) {
@@ -29,8 +30,12 @@ TEST(HashTables, InitializeEmptiesEveryEntryOfBothTables) {
   for (const auto& entry : pawns) {
     EXPECT_EQ(entry.key, 0u);
     EXPECT_EQ(entry.score, 0);
-    EXPECT_EQ(entry.passed_files[0] | entry.passed_files[1] | entry.candidate_files[0] | entry.candidate_files[1], 0);
-    EXPECT_EQ(entry.shelter_kingside[1] | entry.shelter_queenside[0] | entry.outside_flags | entry.protected_passers, 0);
+    EXPECT_EQ(entry.passed_files[0] | entry.passed_files[1] | entry.candidate_files[0] |
+                  entry.candidate_files[1],
+              0);
+    EXPECT_EQ(entry.shelter_kingside[1] | entry.shelter_queenside[0] | entry.outside_flags |
+                  entry.protected_passers,
+              0);
     // Fields recomputed with every new entry are left as they were.
     EXPECT_EQ(entry.weak_count[0], 0x5a);
   }

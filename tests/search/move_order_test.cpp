@@ -1,12 +1,11 @@
 // Staged move selection, and the checks that keep a move from the table or a
 // killer from being played where it does not fit.
-#include "search_fixture.h"
-
 #include <algorithm>
 #include <vector>
 
 #include "board/attacks.h"
 #include "mate_check.h"
+#include "search_fixture.h"
 
 namespace {
 
@@ -50,7 +49,9 @@ TEST_F(MoveOrderTest, HashCaptureComesFirstAndOnlyOnce) {
   ASSERT_FALSE(handed.empty());
   EXPECT_EQ(handed[0].move, hash);
   EXPECT_EQ(handed[0].phase, 1);
-  EXPECT_EQ(std::count_if(handed.begin(), handed.end(), [hash](const Handed& h) { return h.move == hash; }), 1);
+  EXPECT_EQ(std::count_if(handed.begin(), handed.end(),
+                          [hash](const Handed& h) { return h.move == hash; }),
+            1);
 }
 
 TEST_F(MoveOrderTest, GoodCapturesBeforeKillersBeforeTheRest) {
@@ -122,7 +123,9 @@ TEST_F(MoveOrderTest, InCheckAHashMoveThatIsAnEvasionComesFirst) {
   ASSERT_FALSE(handed.empty());
   EXPECT_EQ(handed[0].move, step);
   EXPECT_EQ(handed[0].phase, 1);
-  EXPECT_EQ(std::count_if(handed.begin(), handed.end(), [step](const Handed& h) { return h.move == step; }), 1);
+  EXPECT_EQ(std::count_if(handed.begin(), handed.end(),
+                          [step](const Handed& h) { return h.move == step; }),
+            1);
 }
 
 struct BogusCase {
@@ -137,8 +140,10 @@ const BogusCase kBogusCases[] = {
     {"knight jump across the board", "4k3/8/8/8/8/8/8/1N2K3 w - -", MakeMoveWord(1, 63, knight)},
     {"king walking two squares", "4k3/8/8/8/8/8/8/4K3 w - -", MakeMoveWord(4, 20, king)},
     {"pawn moving backwards", "4k3/8/8/8/8/4P3/8/4K3 w - -", MakeMoveWord(20, 12, pawn)},
-    {"pawn reaching the last rank unpromoted", "4k3/P7/8/8/8/8/8/4K3 w - -", MakeMoveWord(48, 56, pawn)},
-    {"pawn promoting on the sixth rank", "4k3/8/8/P7/8/8/8/4K3 w - -", MakeMoveWord(32, 40, pawn, 0, queen)},
+    {"pawn reaching the last rank unpromoted", "4k3/P7/8/8/8/8/8/4K3 w - -",
+     MakeMoveWord(48, 56, pawn)},
+    {"pawn promoting on the sixth rank", "4k3/8/8/P7/8/8/8/4K3 w - -",
+     MakeMoveWord(32, 40, pawn, 0, queen)},
     {"double step from the wrong rank", "4k3/8/8/8/8/P7/8/4K3 w - -", MakeMoveWord(16, 32, pawn)},
     {"rook carrying a promotion", "4k3/8/8/8/8/8/8/R3K3 w - -", MakeMoveWord(0, 8, rook, 0, queen)},
 };
@@ -155,7 +160,8 @@ TEST_P(BogusHashMoveTest, IsRejectedAndNeverHandedOut) {
     Move list[256];
     Move* end = GenerateCaptures(tree, 1, wtm, list);
     end = GenerateNonCaptures(tree, 1, wtm, end);
-    EXPECT_NE(std::find(list, end, h.move), end) << c.name << ": handed out a move the generators do not make";
+    EXPECT_NE(std::find(list, end, h.move), end)
+        << c.name << ": handed out a move the generators do not make";
   }
 }
 

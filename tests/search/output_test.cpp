@@ -1,11 +1,11 @@
 // Search output: variation lines, their wrapping and move numbers, the table
 // tail of a line, the best-move hand-over and the kibitz and post lines.
-#include "search_fixture.h"
+#include "driver/output.h"
 
 #include <vector>
 
 #include "driver/globals.h"
-#include "driver/output.h"
+#include "search_fixture.h"
 
 namespace {
 
@@ -69,7 +69,8 @@ TEST_F(OutputTest, LongLineContinuesIndentedUnderTheVariation) {
   StdoutCapture out;
   DisplayPV(tree, 5, wtm, 250, 17, pv);
   const std::string indent(36, ' ');
-  EXPECT_EQ(out.Take(), std::string(15, ' ') + " 9->   2.50   0.17   Nf3 Nf6 Ng1 Ng8 Nc3 Nc6 Nb1 Nb8 Nf3\n" + indent +
+  EXPECT_EQ(out.Take(), std::string(15, ' ') +
+                            " 9->   2.50   0.17   Nf3 Nf6 Ng1 Ng8 Nc3 Nc6 Nb1 Nb8 Nf3\n" + indent +
                             "Nf6 Ng1 Ng8 Nc3 Nc6 Nb1 Nb8 Nf3 Nf6\n" + indent + "Ng1 Ng8\n");
   EXPECT_TRUE(SamePosition(tree->position, before)) << "every move made for the text is unmade";
 }
@@ -87,7 +88,8 @@ TEST_F(OutputTest, NewBestMoveLineAtLevelSix) {
 
 // Plants table moves for the positions along `pv` followed by `planted`
 // (move words for the plies after the line), as earlier searches leave them.
-void PlantTail(SearchState* tree, const Variation& pv, int wtm, std::initializer_list<Move> planted) {
+void PlantTail(SearchState* tree, const Variation& pv, int wtm,
+               std::initializer_list<Move> planted) {
   int ply = 1, side = wtm;
   for (; ply <= pv.pathl; ply++, side ^= 1) MakeMove(tree, ply, pv.path[ply], side);
   const int first = ply;
@@ -204,7 +206,8 @@ TEST_F(OutputTest, PostLineIsFromWhitesViewAndDropsTheBookPrefix) {
   StdoutCapture out;
   Kibitz(2, black, 7, 150, 40, 123456, 0, " 12. Nf3 e5");
   Kibitz(4, white, 0, 0, 0, 0, 0, "book moves (e4 50%)");
-  EXPECT_EQ(out.Take(), "\t 7    -40     150 123456  12. Nf3 e5\n\t 0      0       0      0  (e4 50%)\n");
+  EXPECT_EQ(out.Take(),
+            "\t 7    -40     150 123456  12. Nf3 e5\n\t 0      0       0      0  (e4 50%)\n");
 }
 
 TEST_F(OutputTest, NothingWhilePuzzling) {

@@ -1,8 +1,7 @@
 // Pondering: when it does not start, the expected move and its sources, and
 // the game position afterwards.
-#include "search_fixture.h"
-
 #include "driver/globals.h"
+#include "search_fixture.h"
 
 namespace {
 
@@ -55,7 +54,7 @@ TEST_F(PonderTest, IllegalExpectedMoveIsReportedAndReplaced) {
 }
 
 TEST_F(PonderTest, TableMoveMustBeLegalHere) {
-  SetPosition("4k3/8/8/4r3/8/8/8/R3K3 w - -");  // in check
+  SetPosition("4k3/8/8/4r3/8/8/8/R3K3 w - -");      // in check
   tree->pv[0].path[0] = MakeMoveWord(0, 48, rook);  // Ra7: the board allows it, the check does not
   HashStorePV(tree, 0, wtm);
   shared->display_options = 1;

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "../support/engine_fixture.h"
-#include "driver/input.h"
 #include "board/board.h"
 #include "board/notation.h"
+#include "driver/input.h"
 #include "evaluate/weights.h"
 #include "search/hash.h"
 #include "search/hash_probe.h"

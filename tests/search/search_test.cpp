@@ -1,9 +1,8 @@
 // Whole searches: mates found with the right distance, material won, the
 // special roots (mate, stalemate, one legal move) and the search limits.
-#include "search_fixture.h"
-
 #include "board/attacks.h"
 #include "mate_check.h"
+#include "search_fixture.h"
 
 namespace {
 
@@ -46,9 +45,9 @@ struct TacticCase {
 };
 
 const TacticCase kTacticCases[] = {
-    {"4k3/8/q7/3N4/8/8/4PP2/4K3 w - -", "Nc7+", 600},       // knight fork of king and queen
-    {"6k1/5ppp/8/8/3q4/8/5PPP/3R2K1 w - -", "Rxd4", 600},   // a queen left hanging
-    {"4k3/8/q7/3N4/8/8/4PP2/4K3 b - -", "Qa1+", 500},       // the other side keeps its queen and wins
+    {"4k3/8/q7/3N4/8/8/4PP2/4K3 w - -", "Nc7+", 600},      // knight fork of king and queen
+    {"6k1/5ppp/8/8/3q4/8/5PPP/3R2K1 w - -", "Rxd4", 600},  // a queen left hanging
+    {"4k3/8/q7/3N4/8/8/4PP2/4K3 b - -", "Qa1+", 500},  // the other side keeps its queen and wins
 };
 
 class TacticTest : public SearchFixture, public ::testing::WithParamInterface<TacticCase> {};
@@ -179,7 +178,7 @@ TEST_F(SearchTest, BogusLineFromTheLastSearchIsNotInstalled) {
   last_pv.path_iteration = 0;
   last_pv.path[1] = Parse("e4");
   last_pv.path[2] = MakeMoveWord(52, 20, pawn);  // e7-e3: no such move
-  shared->display_options = 1;                     // shows level 4095 only
+  shared->display_options = 1;                   // shows level 4095 only
   StdoutCapture out;
   SearchTo(3);
   const std::string text = out.Take();

@@ -16,7 +16,7 @@ TEST(SmpLock, ExcludesOtherHoldersUnderContention) {
   constexpr int kThreads = 8;
   constexpr int kRounds = 20000;
   int32_t lock = 0;
-  int64_t counter = 0;      // plain: only the lock protects it
+  int64_t counter = 0;       // plain: only the lock protects it
   int64_t last_writer = -1;  // plain as well
   std::atomic<int> inside{0};
   std::atomic<int> overlaps{0};

@@ -59,7 +59,8 @@ TEST(SmpNuma, ParsesKernelLists) {
 }
 
 TEST(SmpNuma, RefusesMalformedLists) {
-  for (const char* text : {"a", "1-", "-1", "3-1", "1,,2", "1,", "1 2", "0-3;4", "12345678", " 1"}) {
+  for (const char* text :
+       {"a", "1-", "-1", "3-1", "1,,2", "1,", "1 2", "0-3;4", "12345678", " 1"}) {
     CpuSet set;
     int64_t highest;
     EXPECT_EQ(ParseCpuList(text, &set, &highest), 0) << text;
@@ -193,11 +194,10 @@ TEST(SmpNuma, LeavesTheNodesAloneWhenTheIdealProcessorSaysNothing) {
     const char* ending;
   };
   const Case cases[] = {
-      {1, 64, "Current ideal CPU is 64\n"},
-      {1, 0xffffffffu, "Current ideal CPU is 4294967295\n"},
-      {1, 2, "Current ideal CPU is 2\n"},  // already on node 0
+      {1, 64, "Current ideal CPU is 64\n"}, {1, 0xffffffffu, "Current ideal CPU is 4294967295\n"},
+      {1, 2, "Current ideal CPU is 2\n"},    // already on node 0
       {1, 20, "Current ideal CPU is 20\n"},  // on no node
-      {0, 5, "Node 1 CPUs: 4 5 6 7 \n"},  // cannot be asked
+      {0, 5, "Node 1 CPUs: 4 5 6 7 \n"},     // cannot be asked
   };
   for (const auto& c : cases) {
     auto query = TwoNodes(0x0f, 0xf0);

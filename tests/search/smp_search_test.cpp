@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "../support/watchdog.h"
 #include "board/attacks.h"
 #include "mate_check.h"
-#include "../support/watchdog.h"
 #include "search/smp/locks.h"
 #include "search/smp/split.h"
 #include "search/smp/threads.h"
@@ -207,7 +207,8 @@ TEST_F(SmpSearch, KeptWorkersComeBackIdleAfterAStoppedSearch) {
   EXPECT_TRUE(AllBlocksFree());
   EXPECT_EQ(RunningWorkerThreads(), 7);
   const auto start = std::chrono::steady_clock::now();
-  while (LoadAcquire(shared->idle_threads) != 7 && SecondsSince(start) < 5) std::this_thread::yield();
+  while (LoadAcquire(shared->idle_threads) != 7 && SecondsSince(start) < 5)
+    std::this_thread::yield();
   EXPECT_EQ(LoadAcquire(shared->idle_threads), 7);
   for (int t = 1; t < 8; t++) EXPECT_EQ(LoadRelaxed(shared->thread_work[t]), nullptr) << t;
 }
@@ -242,7 +243,8 @@ TEST_F(SmpSearch, HundredsOfShortSearchesInARow) {
     ASSERT_LT(v, MATE) << i;
     ASSERT_TRUE(AllBlocksFree()) << i;
   }
-  std::printf("%d searches, %lld splits, %.2f s\n", searches, static_cast<long long>(splits), SecondsSince(start));
+  std::printf("%d searches, %lld splits, %.2f s\n", searches, static_cast<long long>(splits),
+              SecondsSince(start));
   EXPECT_GT(splits, searches);  // the searches did run in parallel
   if (!kSlowBuild) {
     EXPECT_LT(SecondsSince(start), 30.0);
@@ -270,7 +272,8 @@ class SmpSplit : public SmpSearch {
   void PrepareNode(int alpha, int beta, int depth) {
     shared->depth_iteration = 2;  // also keeps the clock checks quiet
     tree->move_list_end[0] = tree->move_list;
-    tree->in_check[1] = static_cast<uint8_t>(Attacked(tree, tree->position.king_square[wtm], wtm ^ 1));
+    tree->in_check[1] =
+        static_cast<uint8_t>(Attacked(tree, tree->position.king_square[wtm], wtm ^ 1));
     tree->hash_move[1] = 0;
     tree->next_status[1].phase = 1;
     tree->split_alpha = tree->split_value = alpha;
@@ -514,7 +517,8 @@ PawnHashEntry PawnEntryFor(uint64_t key) {
 bool SameEntry(const PawnHashEntry& a, const PawnHashEntry& b) {
   return a.key == b.key && a.score == b.score &&
          !std::memcmp(a.shelter_kingside, b.shelter_kingside,
-                      offsetof(PawnHashEntry, protected_balance) + 1 - offsetof(PawnHashEntry, shelter_kingside));
+                      offsetof(PawnHashEntry, protected_balance) + 1 -
+                          offsetof(PawnHashEntry, shelter_kingside));
 }
 
 TEST(SmpTables, PawnEntriesAreStoredAndLoadedWhole) {
@@ -541,7 +545,8 @@ TEST(SmpTables, PawnEntriesAreStoredAndLoadedWhole) {
 
 TEST(SmpTables, ConcurrentPawnEntriesAreNeverTakenTorn) {
   alignas(64) PawnHashEntry slot{};
-  const PawnHashEntry entries[2] = {PawnEntryFor(0x0102030405060708ull), PawnEntryFor(0xa1b2c3d4e5f60718ull)};
+  const PawnHashEntry entries[2] = {PawnEntryFor(0x0102030405060708ull),
+                                    PawnEntryFor(0xa1b2c3d4e5f60718ull)};
   const int rounds = kSlowBuild ? 20000 : 2000000;
   std::atomic<int> ready{0};
   std::atomic<bool> stop{false};

@@ -103,7 +103,8 @@ TEST_F(SmpThreads, StartsTheMissingWorkersWithTheirBlocksAndEndsThemAfterTheSear
 
 TEST_F(SmpThreads, RestartedWorkersReuseAndClearTheirBlocks) {
   Start(3);
-  std::vector<SearchState*> first(shared->blocks + BLOCKS_PER_THREAD + 1, shared->blocks + 3 * BLOCKS_PER_THREAD + 1);
+  std::vector<SearchState*> first(shared->blocks + BLOCKS_PER_THREAD + 1,
+                                  shared->blocks + 3 * BLOCKS_PER_THREAD + 1);
   {
     Watchdog guard("smpnice end", 20);
     EndSearchThreads();
@@ -113,7 +114,8 @@ TEST_F(SmpThreads, RestartedWorkersReuseAndClearTheirBlocks) {
   first[5]->in_use = 1;
   first[70]->parent = nullptr;
   Start(3);
-  EXPECT_EQ(std::vector<SearchState*>(shared->blocks + BLOCKS_PER_THREAD + 1, shared->blocks + 3 * BLOCKS_PER_THREAD + 1),
+  EXPECT_EQ(std::vector<SearchState*>(shared->blocks + BLOCKS_PER_THREAD + 1,
+                                      shared->blocks + 3 * BLOCKS_PER_THREAD + 1),
             first);
   EXPECT_EQ(first[5]->nodes, 0u);
   EXPECT_EQ(first[5]->in_use, 0);
@@ -204,7 +206,8 @@ TEST_F(SmpThreads, EndThreadsFromNeverTellsThreadZero) {
   for (int t = 1; t < MAX_THREADS; t++) EXPECT_EQ(shared->thread_work[t], ThreadEndMark()) << t;
   for (auto& work : shared->thread_work) work = nullptr;
   EndThreadsFrom(5);
-  for (int t = 0; t < MAX_THREADS; t++) EXPECT_EQ(shared->thread_work[t], t >= 5 ? ThreadEndMark() : nullptr) << t;
+  for (int t = 0; t < MAX_THREADS; t++)
+    EXPECT_EQ(shared->thread_work[t], t >= 5 ? ThreadEndMark() : nullptr) << t;
 }
 
 // The merge of finished blocks into their split node.

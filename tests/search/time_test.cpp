@@ -1,8 +1,7 @@
 // The clock: the time target and hard limit for each kind of time control,
 // the stop rules during the search, and the charging of used time.
-#include "search_fixture.h"
-
 #include "driver/format.h"
+#include "search_fixture.h"
 
 namespace {
 
@@ -83,7 +82,8 @@ TEST_F(TimeLineTest, BehindOnTheClockIsReported) {
   StdoutCapture out;
   TimeSet(think);
   const std::string text = out.Take();
-  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "bramik is behind  8.0 on time, reducing by 1/24.\n");
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1),
+            "bramik is behind  8.0 on time, reducing by 1/24.\n");
 }
 
 TEST_F(TimeLineTest, ShortPuzzleEndsAtOneAndResetsTheUsageLevel) {

@@ -113,9 +113,12 @@ inline bool SetupFen(const char* fen) {
   if (rank != 0 || file != 8) return false;
 
   int side;
-  if (words[1] == "w") side = 1;
-  else if (words[1] == "b") side = 0;
-  else return false;
+  if (words[1] == "w")
+    side = 1;
+  else if (words[1] == "b")
+    side = 0;
+  else
+    return false;
 
   PlyStatus& status = tree->status[0];
   status.castle[white] = status.castle[black] = 0;

@@ -11,14 +11,15 @@
 
 class Watchdog {
  public:
-  explicit Watchdog(const char* what, int seconds = 120) : thread_([this, what, seconds] {
-    std::unique_lock<std::mutex> hold(mutex_);
-    if (!done_cv_.wait_for(hold, std::chrono::seconds(seconds), [this] { return done_; })) {
-      std::fprintf(stderr, "hang: %s\n", what);
-      std::fflush(stderr);
-      std::_Exit(1);
-    }
-  }) {}
+  explicit Watchdog(const char* what, int seconds = 120)
+      : thread_([this, what, seconds] {
+          std::unique_lock<std::mutex> hold(mutex_);
+          if (!done_cv_.wait_for(hold, std::chrono::seconds(seconds), [this] { return done_; })) {
+            std::fprintf(stderr, "hang: %s\n", what);
+            std::fflush(stderr);
+            std::_Exit(1);
+          }
+        }) {}
   ~Watchdog() {
     {
       std::lock_guard<std::mutex> hold(mutex_);

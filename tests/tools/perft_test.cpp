@@ -25,16 +25,23 @@ struct PerftCase {
 };
 
 const PerftCase kCases[] = {
-    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+    {"start",
+     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
      {20, 400, 8902, 197281, 4865609, 119060324}},
-    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+    {"kiwipete",
+     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
      {48, 2039, 97862, 4085603, 193690690, 0}},
-    {"rook_endgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", {14, 191, 2812, 43238, 674624, 11030083}},
-    {"promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+    {"rook_endgame",
+     "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+     {14, 191, 2812, 43238, 674624, 11030083}},
+    {"promotions",
+     "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
      {6, 264, 9467, 422333, 15833292, 0}},
-    {"discovered", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+    {"discovered",
+     "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
      {44, 1486, 62379, 2103487, 89941194, 0}},
-    {"middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+    {"middlegame",
+     "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
      {46, 2079, 89890, 3894594, 164075551, 0}},
 };
 
@@ -53,7 +60,8 @@ class PerftTest : public EngineFixture {};
 TEST_F(PerftTest, PublishedCountsWithinBudget) {
   for (const PerftCase& c : kCases) {
     ASSERT_TRUE(SetupFen(c.fen)) << c.name;
-    for (int depth = 1; depth <= 6 && c.counts[depth - 1] && c.counts[depth - 1] <= kLeafBudget; depth++)
+    for (int depth = 1; depth <= 6 && c.counts[depth - 1] && c.counts[depth - 1] <= kLeafBudget;
+         depth++)
       EXPECT_EQ(RunPerft(depth), c.counts[depth - 1]) << c.name << " depth " << depth;
   }
 }

@@ -27,7 +27,9 @@ inline void Lock(int32_t& lock) {
   }
 }
 
-inline void Unlock(int32_t& lock) { std::atomic_ref<int32_t>(lock).store(0, std::memory_order_release); }
+inline void Unlock(int32_t& lock) {
+  std::atomic_ref<int32_t>(lock).store(0, std::memory_order_release);
+}
 
 // A field another thread may write at the same time.
 template <typename T>

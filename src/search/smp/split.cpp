@@ -47,10 +47,12 @@ void ResetSplitWarnings() { warnings = 0; }
 SearchState* CopyToSMP(SearchState* parent, int tid) {
   SharedState& s = *shared;
   const int limit = Limit();
-  SearchState* block = FirstFree(tid * BLOCKS_PER_THREAD + 1, tid * BLOCKS_PER_THREAD + BLOCKS_PER_THREAD);
+  SearchState* block =
+      FirstFree(tid * BLOCKS_PER_THREAD + 1, tid * BLOCKS_PER_THREAD + BLOCKS_PER_THREAD);
   if (!block) {
     warnings++;
-    if (warnings < 6) Print(128, "WARNING.  optimal SMP block cannot be allocated, thread %d\n", tid);
+    if (warnings < 6)
+      Print(128, "WARNING.  optimal SMP block cannot be allocated, thread %d\n", tid);
     block = FirstFree(1, limit * BLOCKS_PER_THREAD);
     if (!block) {
       if (warnings <= 5) Print(128, "ERROR.  no SMP block can be allocated\n");
@@ -77,7 +79,8 @@ SearchState* CopyToSMP(SearchState* parent, int tid) {
     const int count = parent->repetition_count[side];
     block->repetition_count[side] = count;
     const int used = count < 0 ? 0 : count < 128 ? count : 128;
-    std::memcpy(block->repetition_list[side], parent->repetition_list[side], used * sizeof(uint64_t));
+    std::memcpy(block->repetition_list[side], parent->repetition_list[side],
+                used * sizeof(uint64_t));
   }
   block->hash_move[ply] = parent->hash_move[ply];
   std::memcpy(&block->status[1], &parent->status[1], ply * sizeof(PlyStatus));

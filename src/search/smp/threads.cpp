@@ -130,8 +130,8 @@ void ThreadInit(int tid) {
   // thread stops waiting as soon as the count is reached, and a command may
   // raise thread_limit before this thread has seen the count, which would
   // otherwise keep it here for good.
-  while (LoadRelaxed(s.threads_ready) < Limit() && LoadRelaxed(s.thread_work[tid]) != ThreadEndMark() &&
-         !LoadRelaxed(s.threads_quit)) {
+  while (LoadRelaxed(s.threads_ready) < Limit() &&
+         LoadRelaxed(s.thread_work[tid]) != ThreadEndMark() && !LoadRelaxed(s.threads_quit)) {
   }
 
   ThreadWait(tid, nullptr);
@@ -198,8 +198,8 @@ int ThreadWait(int tid, SearchState* waiting) {
       return 0;
     }
 
-    const int value = SearchSMP(work, work->split_alpha, work->split_beta, work->split_side, work->split_depth,
-                                work->split_ply, work->split_threat);
+    const int value = SearchSMP(work, work->split_alpha, work->split_beta, work->split_side,
+                                work->split_depth, work->split_ply, work->split_threat);
 
     Lock(s.lock_threads);
     SearchState* parent = work->parent;
@@ -210,7 +210,8 @@ int ThreadWait(int tid, SearchState* waiting) {
     StoreRelaxed(parent->worker_count, parent->worker_count - 1);
     parent->workers[tid] = nullptr;
     Unlock(parent->lock);
-    if (LoadRelaxed(s.thread_work[tid]) != ThreadEndMark()) StoreRelaxed(s.thread_work[tid], nullptr);
+    if (LoadRelaxed(s.thread_work[tid]) != ThreadEndMark())
+      StoreRelaxed(s.thread_work[tid], nullptr);
     Unlock(s.lock_threads);
   }
 }
@@ -290,7 +291,8 @@ void EndSearchThreads() {
 }
 
 void EndThreadsFrom(int first) {
-  for (int t = first > 1 ? first : 1; t < MAX_THREADS; t++) StoreRelaxed(shared->thread_work[t], ThreadEndMark());
+  for (int t = first > 1 ? first : 1; t < MAX_THREADS; t++)
+    StoreRelaxed(shared->thread_work[t], ThreadEndMark());
 }
 
 int RunningWorkerThreads() {
