@@ -10,7 +10,7 @@
 #include "board/material.h"
 #include "board/random.h"
 #include "board/setboard.h"
-#include "driver/format.h"
+#include "driver/format.h"  // up: a rejected position is displayed
 #include "driver/print.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "book/book_file.h"
 
-#include "driver/globals.h"
+#include "book/book_settings.h"
 #include "driver/print.h"
 
 std::FILE* book_file = nullptr;

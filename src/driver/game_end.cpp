@@ -9,9 +9,13 @@
 #include "board/board.h"
 #include "board/setboard.h"
 #include "book/book_file.h"
+#include "book/book_settings.h"
+#include "book/pgn_tags.h"
+#include "driver/console_effects.h"
 #include "driver/game_loop.h"
 #include "driver/globals.h"
 #include "driver/log_files.h"
+#include "driver/opponents.h"
 #include "driver/output.h"
 #include "driver/print.h"
 #include "search/hash.h"
@@ -26,27 +30,7 @@ int draw_counter = 0;
 int offer_draws = 1;
 int draw_offered = 0;
 int call_flag = 0;
-// The book code may define these for good.
-[[gnu::weak]] int learning = 7;
-[[gnu::weak]] int book_selection_width = 5;
-
-int bramik_rating = 2500;
-int opponent_rating = 2500;
-
-char pgn_event[kTagSize] = "?";
-char pgn_site[kTagSize] = "?";
-char pgn_round[kTagSize] = "?";
-char pgn_white_elo[kTagSize] = "";
-char pgn_black_elo[kTagSize] = "";
-
-char AK_list[kOpponentListSize][kOpponentNameSize];
-char B_list[kOpponentListSize][kOpponentNameSize];
-char C_list[kOpponentListSize][kOpponentNameSize];
-char GM_list[kOpponentListSize][kOpponentNameSize];
-char IM_list[kOpponentListSize][kOpponentNameSize];
-char SP_list[kOpponentListSize][kOpponentNameSize];
-char SP_opening_filename[kOpponentListSize][kOpponentFileSize];
-char SP_personality_filename[kOpponentListSize][kOpponentFileSize];
+int accept_draws = 1;
 
 namespace {
 
@@ -93,25 +77,6 @@ void OpenNextGameFiles() {
 }
 
 void SetResult(const char* result) { std::snprintf(pgn_result, kPgnTagSize, "%s", result); }
-
-// The bell that goes with the engine's announcements. Never under a front
-// end: the byte would start the protocol line that follows and hide it.
-void Bell() {
-  if (audible_alarm && !xboard) {
-    std::printf("%c", audible_alarm);
-    std::fflush(stdout);
-  }
-}
-
-void SpeakWord(const char* word) {
-  if (!speech) return;
-  char command[64];
-  std::snprintf(command, sizeof command, ".\\Speak.exe %s", word);
-  std::fflush(stdout);
-  if (std::system(command) == -1) {
-    // A missing speech program costs only the spoken word.
-  }
-}
 
 // A claim line at the console, highlighted.
 void Claim(const char* text) {
@@ -306,7 +271,7 @@ void ResignOrDraw(SearchState* tree, int value) {
     } else {
       Print(128, "\nI offer a draw.\n\n");
       Bell();
-      SpeakWord("Drawoffer");
+      Speak("Drawoffer");
     }
     return;
   }
@@ -315,7 +280,7 @@ void ResignOrDraw(SearchState* tree, int value) {
     // from White) joins here with the book learning code.
     if (xboard) Print(kPrintAll, "tellics resign\n");
     Bell();
-    SpeakWord("Resign");
+    Speak("Resign");
     if (wtm) {
       Print(kPrintAll, "0-1 {White resigns}\n");
       SetResult("0-1");
@@ -375,7 +340,7 @@ int AnswerDrawOffer(int value) {
     } else {
       Print(128, "Draw accepted.\n");
       Bell();
-      SpeakWord("Drawaccept");
+      Speak("Drawaccept");
       Print(kPrintAll, "1/2-1/2 {Draw agreed}\n");
     }
     SetResult("1/2-1/2");
@@ -401,7 +366,7 @@ int AnnounceNoMove(SearchState* tree) {
       Print(kPrintAll, "1-0 {White mates}\n");
       SetResult("1-0");
     }
-    SpeakWord("Checkmate");
+    Speak("Checkmate");
     return 1;
   }
   if (xboard) {
@@ -409,7 +374,7 @@ int AnnounceNoMove(SearchState* tree) {
   } else {
     Reverse();
     Print(128, "stalemate\n");
-    SpeakWord("Stalemate");
+    Speak("Stalemate");
     Normal();
   }
   SetResult("1/2-1/2");

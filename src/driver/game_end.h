@@ -28,37 +28,7 @@ extern int draw_counter;
 extern int offer_draws;   // 0 never offers (1)
 extern int draw_offered;  // the engine offered a draw with its last move
 extern int call_flag;     // claim a win when the opponent's clock runs out (front end)
-
-// Book settings that are put back per game (owned by the book code).
-extern int learning;              // 1 book learning, 2 result learning (7)
-extern int book_selection_width;  // best candidates considered (5)
-
-// Ratings given by "rating" (2500 each).
-extern int bramik_rating;
-extern int opponent_rating;
-
-// The PGN tags besides White, Black and Result (game_loop.h holds those).
-constexpr int kTagSize = 128;
-extern char pgn_event[kTagSize];
-extern char pgn_site[kTagSize];
-extern char pgn_round[kTagSize];
-extern char pgn_white_elo[kTagSize];
-extern char pgn_black_elo[kTagSize];
-
-// Lists of known opponents that "name" consults (filled by "list"): names in
-// lower case, an empty entry is unused. A special player may have a start
-// book and a personality file.
-constexpr int kOpponentListSize = 128;
-constexpr int kOpponentNameSize = 64;
-constexpr int kOpponentFileSize = 128;
-extern char AK_list[kOpponentListSize][kOpponentNameSize];
-extern char B_list[kOpponentListSize][kOpponentNameSize];
-extern char C_list[kOpponentListSize][kOpponentNameSize];
-extern char GM_list[kOpponentListSize][kOpponentNameSize];
-extern char IM_list[kOpponentListSize][kOpponentNameSize];
-extern char SP_list[kOpponentListSize][kOpponentNameSize];
-extern char SP_opening_filename[kOpponentListSize][kOpponentFileSize];
-extern char SP_personality_filename[kOpponentListSize][kOpponentFileSize];
+extern int accept_draws;  // accept the opponent's draw offers when the score allows (1)
 
 // With `save` set, records the present per-game settings and returns; else
 // starts a new game.

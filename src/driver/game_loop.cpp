@@ -14,41 +14,29 @@
 #include "board/board.h"
 #include "board/notation.h"
 #include "board/setboard.h"
+#include "book/book_settings.h"
+#include "driver/console_effects.h"
 #include "driver/format.h"
 #include "driver/game_end.h"
 #include "driver/globals.h"
 #include "driver/init.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
+#include "driver/opponents.h"
 #include "driver/option.h"
 #include "driver/output.h"
 #include "driver/print.h"
+#include "platform/clock.h"
 #include "search/search.h"
 #include "search/search_globals.h"
 
 int draw_offer_pending = 0;
-[[gnu::weak]] int accept_draws = 1;
 unsigned time_used = 0;
 unsigned time_used_opponent = 0;
 char book_hint[kBookHintSize] = "";
 int learn_positions_count = 0;
-[[gnu::weak]] char pgn_white[kPgnTagSize] = "unknown";
-[[gnu::weak]] char pgn_black[kPgnTagSize] = "Bramik 22.0 QX";
-[[gnu::weak]] char pgn_result[kPgnTagSize] = "*";
-[[gnu::weak]] int audible_alarm = 7;
-[[gnu::weak]] int speech = 0;
 int command_pending = 0;
 char pending_command[512] = "";
-
-void Speak(const char* text) {
-  if (!speech) return;
-  char command[kBufferSize];
-  std::snprintf(command, sizeof command, ".\\Speak.exe %s", text);
-  std::fflush(stdout);
-  if (std::system(command) == -1) {
-    // No speech program: the game goes on silently.
-  }
-}
 
 namespace {
 
@@ -57,12 +45,6 @@ constexpr int kMateScore = 32468;  // beyond this magnitude a score is a mate
 const char* SideName(int side) { return side ? "White" : "Black"; }
 
 bool SameMove(Move a, Move b) { return (a & 0x1fffff) == (b & 0x1fffff); }
-
-void Bell() {
-  if (!audible_alarm) return;
-  std::printf("%c", audible_alarm);
-  std::fflush(stdout);
-}
 
 void RecordMove(SearchState* tree, Move move) {
   WriteHistoryRecord(2 * (shared->move_number - 1) + (1 - wtm), OutputMove(tree, move, 0, wtm));

@@ -1,8 +1,6 @@
 #include "driver/globals.h"
 
-char book_path[PATH_SIZE] = ".";
 char log_path[PATH_SIZE] = ".";
-char tb_path[PATH_SIZE] = "./TB";
 char rc_path[PATH_SIZE] = ".";
 char personality_path[PATH_SIZE] = ".";
 

@@ -5,15 +5,11 @@
 #include <cstdio>
 
 #include "board/position.h"
+#include "platform/paths.h"
 
-// Text sizes of the settings below; every copy into them is bounded.
-constexpr int PATH_SIZE = 128;
-constexpr int FILENAME_SIZE = 64;
-
-// Directories (environment, "path" commands).
-extern char book_path[PATH_SIZE];
+// Directories (environment, "path" commands); the book's and the tables'
+// are with their own settings (book/book_settings.h, egtb/probe.h).
 extern char log_path[PATH_SIZE];
-extern char tb_path[PATH_SIZE];
 extern char rc_path[PATH_SIZE];
 extern char personality_path[PATH_SIZE];
 

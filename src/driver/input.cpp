@@ -170,5 +170,3 @@ void ReadFromStandardInput() {
   stdin_pending[0] = 0;
   stdin_discarding_line = false;
 }
-
-uint32_t ReadClock() { return ClockFromTicks(PlatformTickCountMs()); }

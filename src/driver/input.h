@@ -1,14 +1,15 @@
 // Input: the pending-input buffer, the blocking and polling line readers, the
-// poll the search uses to notice input without blocking, the splitter that
-// turns a line into the word vector every command reads, and the clock.
+// poll the search uses to notice input without blocking, and the splitter that
+// turns a line into the word vector every command reads.
 //
 // Limits: a line handed out is at most 511 characters (the rest of a longer
 // line is dropped), a word at most 127, at most 255 words a line, and the
 // pending buffer at most 4095 bytes. Main thread only.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
+
+#include "search/interrupt.h"
 
 constexpr int kBufferSize = 512;      // buffer, and one line
 constexpr int kWordSize = 128;        // one word of args
@@ -34,9 +35,7 @@ int Read(int wait, char* line);
 // input_stream returns to standard input).
 int ReadInput();
 
-// Non-zero when a line (or a keystroke) is waiting, or standard input has
-// ended; never blocks.
-int CheckInput();
+// CheckInput, the poll of the search, is declared in search/interrupt.h.
 
 // Whether CheckInput can ever report input: under a front end or a chess
 // server, or at a terminal, and not in batch mode. Input from a file or pipe
@@ -63,18 +62,3 @@ void ReadFromStream(std::FILE* stream);
 // Closes the command file, if one is being read, drops its pending lines and
 // returns to standard input with standard input's pending lines back.
 void ReadFromStandardInput();
-
-// Centiseconds since the system started, wrapping after 2^32 centiseconds.
-// Take the time between two readings with ClockDiff, never by subtracting
-// signed values, so that a wrap between them does no harm.
-uint32_t ReadClock();
-
-// The clock value for a millisecond tick count (ReadClock without the system).
-constexpr uint32_t ClockFromTicks(uint64_t ticks_ms) {
-  return static_cast<uint32_t>(ticks_ms / 10);
-}
-
-// Centiseconds from reading `earlier` to reading `later`, right across a wrap.
-constexpr int ClockDiff(uint32_t later, uint32_t earlier) {
-  return static_cast<int>(later - earlier);
-}

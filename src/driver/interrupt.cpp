@@ -23,6 +23,7 @@
 #include "driver/log_files.h"
 #include "driver/option.h"
 #include "driver/print.h"
+#include "platform/clock.h"
 #include "search/records.h"
 #include "search/search_globals.h"
 #include "search/smp/locks.h"

@@ -7,6 +7,15 @@
 // answers as an unknown word does, but keeps its place in the testing order,
 // so a shortened word always selects the same row whether or not that row is
 // built yet.
+//
+// Where handlers live: every command's handler is in src/driver, in
+// option_<area>.cpp by the area it belongs to (board, clock, evaluation,
+// files, protocol, search, settings, smp, tools...). A handler reads the
+// words of the line and calls a plain function of the subsystem that does
+// the work, which takes values, not words. The one exception is a subsystem
+// given its own command code (the book command, the EPD command glue): it
+// keeps one command file in its own folder, the only file there that
+// includes driver/ headers.
 #include "driver/option.h"
 
 #include <cinttypes>
@@ -19,8 +28,6 @@
 #include "driver/option_flip.h"
 #include "driver/option_handlers.h"
 #include "epd/epd.h"
-#include "evaluate/eval_commands.h"
-#include "tools/evtest.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "book/book_settings.h"
+#include "book/pgn_tags.h"
 #include "driver/format.h"
 #include "driver/game_end.h"
 #include "driver/game_loop.h"
@@ -21,11 +23,6 @@
 #include "search/records.h"
 #include "search/search.h"
 #include "search/search_globals.h"
-
-// The book code defines these for good.
-[[gnu::weak]] float book_weight_freq = 1.0f;
-[[gnu::weak]] float book_weight_eval = 0.1f;
-[[gnu::weak]] float book_weight_learn = 1.0f;
 
 namespace {
 

@@ -23,8 +23,3 @@ int DecimalSeconds(const char* word, int* centiseconds);
 // A whole number with an optional sign, nothing else. 0 when the word is no
 // such number.
 int WholeNumber(const char* word, int* value);
-
-// Weights of book move choice that "mode" sets (the book code owns them).
-extern float book_weight_freq;
-extern float book_weight_eval;
-extern float book_weight_learn;

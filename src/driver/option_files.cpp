@@ -10,6 +10,8 @@
 #include "board/board.h"
 #include "board/notation.h"
 #include "board/setboard.h"
+#include "book/book_settings.h"
+#include "book/pgn_tags.h"
 #include "driver/game_end.h"
 #include "driver/game_loop.h"
 #include "driver/globals.h"
@@ -18,6 +20,7 @@
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"
+#include "egtb/probe.h"
 #include "search/records.h"
 #include "search/search_globals.h"
 

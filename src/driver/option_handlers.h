@@ -13,6 +13,18 @@ int CommandEnd(SearchState* tree);
 
 // Diagnostics.
 int CommandPerft(SearchState* tree);
+int CommandBench(SearchState* tree);
+int CommandEvtest(SearchState* tree);
+int CommandTest(SearchState* tree);
+
+// The evaluation: weights, personality files, the term-by-term score
+// (option_evaluation.cpp).
+int CommandEvaluation(SearchState* tree);
+int CommandPersonality(SearchState* tree);
+int CommandScore(SearchState* tree);
+// Prints an array of weights as the commands show it: `size` as in EvalTerm
+// (below 0 a square table, rank 8 first; 0 nothing; n values otherwise).
+void DisplayArray(const int* values, int size);
 
 // Board set-up.
 int CommandSetboard(SearchState* tree);
@@ -105,10 +117,6 @@ int CommandNew(SearchState* tree);
 int CommandForce(SearchState* tree);
 int CommandGo(SearchState* tree);
 int CommandMoveNow(SearchState* tree);  // "?" when no search runs
-
-// Tools.
-int CommandBench(SearchState* tree);
-int CommandTest(SearchState* tree);
 
 // Thread settings.
 int CommandMt(SearchState* tree);

@@ -7,11 +7,14 @@
 #include <cstring>
 
 #include "book/book_file.h"
+#include "book/book_settings.h"
+#include "book/pgn_tags.h"
 #include "driver/game_end.h"
 #include "driver/game_loop.h"
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
+#include "driver/opponents.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"

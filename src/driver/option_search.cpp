@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "board/notation.h"
+#include "book/pgn_tags.h"
 #include "driver/game_end.h"
 #include "driver/game_loop.h"
 #include "driver/globals.h"

@@ -1,4 +1,6 @@
-// Diagnostic commands.
+// Diagnostic commands: perft, the benchmark, the evaluation symmetry test and
+// the test-suite runner. Each reads its words here and hands the work to the
+// tool, which knows nothing of the command line.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +11,11 @@
 #include "driver/option_handlers.h"
 #include "driver/print.h"
 #include "platform/platform.h"
+#include "search/search_globals.h"
+#include "tools/bench.h"
+#include "tools/evtest.h"
 #include "tools/perft.h"
+#include "tools/test_suite.h"
 
 namespace {
 // Perft keeps one ply of the record's per-ply arrays for each level of depth
@@ -41,5 +47,43 @@ int CommandPerft(SearchState* tree) {
   std::printf("total moves=%" PRIu64 "  time=%.2f\n", total_moves,
               static_cast<double>(elapsed) * 0.001);
   std::fflush(stdout);
+  return kOptionDone;
+}
+
+int CommandBench(SearchState*) {
+  Bench();
+  return kOptionDone;
+}
+
+int CommandEvtest(SearchState*) {
+  // Split again without '/', so that the file name may hold a directory.
+  nargs = ReadParse(buffer, args, " \t;=");
+  if (nargs < 2) {
+    std::printf("usage:  evtest <filename>\n");
+    return kOptionDone;
+  }
+  char filename[kWordSize];
+  std::snprintf(filename, sizeof filename, "%s", args[1]);
+  EVTest(filename);
+  ponder_move = 0;
+  last_pv.pathl = 0;
+  last_pv.path_iteration = 0;
+  return kOptionDone;
+}
+
+int CommandTest(SearchState*) {
+  nargs = ReadParse(buffer, args, " \t;=");
+  if (nargs < 2) {
+    std::printf("usage:  test <filename> [exitcnt]\n");
+    std::fflush(stdout);
+    return kOptionDone;
+  }
+  if (nargs > 2) early_exit = std::atoi(args[2]);
+  char filename[kWordSize];
+  std::snprintf(filename, sizeof filename, "%s", args[1]);
+  Test(filename);
+  last_pv.pathl = 0;
+  last_pv.path_iteration = 0;
+  ponder_move = 0;
   return kOptionDone;
 }

@@ -15,6 +15,7 @@
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/print.h"
+#include "platform/clock.h"
 #include "search/hash_probe.h"
 #include "search/search_globals.h"
 #include "search/smp/locks.h"

@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "book/book_settings.h"
 #include "driver/game_end.h"
 #include "driver/globals.h"
 #include "driver/init.h"
 #include "driver/input.h"
 #include "driver/option.h"
 #include "driver/print.h"
+#include "egtb/probe.h"
 #include "platform/numa.h"
 #include "search/records.h"
 

@@ -1,5 +1,7 @@
 #include "egtb/probe.h"
 
+char tb_path[PATH_SIZE] = "./TB";
+
 int EGTB_setup = 0;
 int EGTBlimit = 0;
 

@@ -2,7 +2,10 @@
 // into an exact score. Until the table access is built no table answers.
 #pragma once
 
+#include "platform/paths.h"
 #include "search/records.h"
+
+extern char tb_path[PATH_SIZE];  // directory of the table files ("./TB")
 
 extern int EGTB_setup;  // tables have been registered
 extern int EGTBlimit;   // most men (kings included) of a position that is probed; 0 none

@@ -9,8 +9,8 @@
 #include "board/masks.h"
 #include "evaluate/eval_internal.h"
 #include "evaluate/evaluate.h"
+#include "evaluate/pawn_hash.h"
 #include "evaluate/weights.h"
-#include "search/hash.h"
 
 using namespace eval;
 

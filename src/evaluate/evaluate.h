@@ -48,3 +48,11 @@ int EvaluateQueens(SearchState* tree, int side);
 int EvaluateDevelopment(SearchState* tree, int ply, int side);
 int EvaluateMobility(SearchState* tree, int side);
 int EvaluateKings(SearchState* tree, int ply, int side);
+
+// The game position's evaluation term by term from White's point of view, as
+// "score" shows it (EvaluateTerms runs the root set-up a search would run).
+struct EvaluationTerms {
+  int material, development, passed, scaled_passed, race, knights, bishops, rooks, queens, kings,
+      mobility, combined, total;
+};
+EvaluationTerms EvaluateTerms(SearchState* tree);

@@ -8,8 +8,7 @@
 #include "driver/print.h"
 #include "evaluate/eval_internal.h"
 #include "evaluate/evaluate.h"
-#include "search/hash.h"
-#include "search/hash_probe.h"
+#include "search/hash_probe.h"  // up: stale stored scores are wiped
 
 using namespace eval;
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "board/material.h"  // pawn_value .. queen_value, piece_values
+#include "search/records.h"
 
 // One slot of eval_packet. An empty slot has an empty description; a group
 // header has a description and no value.
@@ -18,6 +19,12 @@ struct EvalTerm {
   int size;              // 0 one int, n > 0 an array of n, -64 a square table
   int* value;            // the weight, or its first element (White half)
 };
+
+// The number of values of a slot, and where its k-th value (in the order the
+// commands read and write them: arrays in order, square tables rank 8 first)
+// is stored.
+inline int AbsoluteSize(const EvalTerm& term) { return term.size < 0 ? -term.size : term.size; }
+inline int StorageIndex(const EvalTerm& term, int k) { return term.size < 0 ? (k ^ 56) : k; }
 
 constexpr int kEvalSlots = 256;
 extern EvalTerm eval_packet[kEvalSlots];
@@ -95,3 +102,9 @@ extern int king_safety[16][16];
 void InitializeEvaluation();
 // Rebuilds king_safety alone from safety_vector and tropism_vector.
 void InitializeKingSafety();
+
+// Gives slot `slot` (one with a value) the values in `values` (one, or
+// AbsoluteSize of them in command order), rebuilds the derived tables, keeps
+// tree's material count in step with changed piece values and forgets the
+// pawn structures scored with the old weights.
+void SetWeight(SearchState* tree, int slot, const int* values);

@@ -9,8 +9,7 @@
 #include "board/masks.h"
 #include "board/material.h"
 #include "board/random.h"
-#include "driver/input.h"
-#include "egtb/probe.h"
+#include "egtb/probe.h"  // up: nodes probe the tables
 #include "search/hash_probe.h"
 #include "search/interrupt.h"
 #include "search/smp/locks.h"

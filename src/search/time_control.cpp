@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "driver/format.h"
-#include "driver/input.h"
+#include "driver/format.h"  // up: the time report is formatted
 #include "driver/print.h"
+#include "platform/clock.h"
 #include "search/search.h"
 #include "search/search_globals.h"
 #include "search/smp/locks.h"

@@ -11,6 +11,7 @@
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"
+#include "platform/clock.h"
 #include "search/hash.h"
 #include "search/records.h"
 #include "search/search.h"
@@ -92,9 +93,4 @@ void Bench() {
   shared->display_options = saved_display;
   search_depth = saved_depth;
   NewGame(0);
-}
-
-int CommandBench(SearchState*) {
-  Bench();
-  return kOptionDone;
 }

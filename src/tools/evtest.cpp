@@ -89,20 +89,3 @@ void EVTest(const char* filename) {
   // "evtest" is closed, the console's pending input kept).
   ReadFromStandardInput();
 }
-
-int CommandEvtest(SearchState* tree) {
-  (void)tree;
-  // Split again without '/', so that the file name may hold a directory.
-  nargs = ReadParse(buffer, args, " \t;=");
-  if (nargs < 2) {
-    std::printf("usage:  evtest <filename>\n");
-    return kOptionDone;
-  }
-  char filename[kWordSize];
-  std::snprintf(filename, sizeof filename, "%s", args[1]);
-  EVTest(filename);
-  ponder_move = 0;
-  last_pv.pathl = 0;
-  last_pv.path_iteration = 0;
-  return kOptionDone;
-}

@@ -1,10 +1,6 @@
 // The evaluation symmetry test ("evtest").
 #pragma once
 
-#include "search/records.h"
-
 // Scores every position of the file in four orientations and reports those
 // whose scores differ.
 void EVTest(const char* filename);
-
-int CommandEvtest(SearchState* tree);

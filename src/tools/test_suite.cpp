@@ -13,6 +13,7 @@
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"
+#include "platform/clock.h"
 #include "search/hash.h"
 #include "search/records.h"
 #include "search/search.h"
@@ -258,21 +259,4 @@ void TestEPD(const char* filename) {
   }
   std::fclose(file);
   Summary(totals);
-}
-
-int CommandTest(SearchState*) {
-  nargs = ReadParse(buffer, args, " \t;=");
-  if (nargs < 2) {
-    std::printf("usage:  test <filename> [exitcnt]\n");
-    std::fflush(stdout);
-    return kOptionDone;
-  }
-  if (nargs > 2) early_exit = std::atoi(args[2]);
-  char filename[kWordSize];
-  std::snprintf(filename, sizeof filename, "%s", args[1]);
-  Test(filename);
-  last_pv.pathl = 0;
-  last_pv.path_iteration = 0;
-  ponder_move = 0;
-  return kOptionDone;
 }

@@ -11,6 +11,8 @@
 #include "../support/engine_fixture.h"
 #include "board/board.h"
 #include "board/notation.h"
+#include "book/pgn_tags.h"
+#include "driver/console_effects.h"
 #include "driver/game_loop.h"
 #include "driver/globals.h"
 #include "search/search_globals.h"

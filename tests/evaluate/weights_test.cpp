@@ -9,8 +9,8 @@
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/option.h"
+#include "driver/option_handlers.h"
 #include "eval_test_util.h"
-#include "evaluate/eval_commands.h"
 
 namespace {
 

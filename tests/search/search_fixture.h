@@ -13,6 +13,7 @@
 #include "board/notation.h"
 #include "driver/input.h"
 #include "evaluate/weights.h"
+#include "platform/clock.h"
 #include "search/hash.h"
 #include "search/hash_probe.h"
 #include "search/search.h"

@@ -1,6 +1,7 @@
 // The clock: the time target and hard limit for each kind of time control,
 // the stop rules during the search, and the charging of used time.
 #include "driver/format.h"
+#include "platform/clock.h"
 #include "search_fixture.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The centisecond clock wraps after 2^32 centiseconds; elapsed times taken
 // with ClockDiff stay right across the wrap.
+#include "platform/clock.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-
-#include "driver/input.h"
 
 TEST(Clock, IsTheTickCountInCentiseconds) {
   EXPECT_EQ(ClockFromTicks(0), 0u);

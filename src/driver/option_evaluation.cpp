@@ -1,24 +1,26 @@
-// "evaluation" and "personality": the weight table as the user sees it.
+// "evaluation", "personality" and "score": the weight table and the
+// evaluation as the user sees them. The weights themselves change only
+// through SetWeight, which keeps the derived tables in step.
 //
 // Weights are reached by slot number through eval_packet. Every change is
 // followed at once by InitializeEvaluation, so the derived tables never lag
 // behind. A value that is not a number, or the wrong number of values, is
 // refused with an error line and changes nothing: a half-read personality
 // file must not leave a weight at 0.
-#include "evaluate/eval_commands.h"
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/format.h"
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/option.h"
+#include "driver/option_handlers.h"
 #include "driver/print.h"
+#include "evaluate/evaluate.h"
 #include "evaluate/weights.h"
-#include "search/hash.h"
 
 namespace {
 
@@ -39,12 +41,6 @@ bool ParseInt(const char* word, int* value) {
 
 bool HasDescription(const EvalTerm& term) { return term.description[0] != 0; }
 
-int AbsoluteSize(const EvalTerm& term) { return term.size < 0 ? -term.size : term.size; }
-
-// The values of a slot in the order the commands read and write them:
-// arrays in order, square tables rank 8 first.
-int StorageIndex(const EvalTerm& term, int k) { return term.size < 0 ? (k ^ 56) : k; }
-
 void WriteWeightLine(std::FILE* file, int slot, const EvalTerm& term) {
   if (term.size == 0) {
     std::fprintf(file, "evaluation %3d %7d", slot, *term.value);
@@ -53,28 +49,6 @@ void WriteWeightLine(std::FILE* file, int slot, const EvalTerm& term) {
   std::fprintf(file, "evaluation %3d ", slot);
   for (int k = 0; k < AbsoluteSize(term); k++)
     std::fprintf(file, "%d ", term.value[StorageIndex(term, k)]);
-}
-
-// The game position counts its material with the piece values; keep it in
-// step when one of them changes, or the next consistency check would find
-// the position corrupt.
-void RecountMaterial(SearchState* tree) {
-  Position& p = tree->position;
-  const int values[6] = {0, pawn_value, knight_value, bishop_value, rook_value, queen_value};
-  int material = 0;
-  for (int sq = 0; sq < 64; sq++) {
-    const int code = p.board[sq];
-    if (code > 0 && code < 6) material += values[code];
-    if (code < 0 && code > -6) material -= values[-code];
-  }
-  p.material_evaluation = material;
-}
-
-// Stored pawn structures were scored with the old weights.
-void ForgetPawnStructures(SearchState* tree) {
-  if (pawn_hash_table)
-    for (uint64_t i = 0; i < pawn_hash_table_size; i++) ClearPawnHashEntry(pawn_hash_table[i]);
-  tree->pawn_entry.key = 0;
 }
 
 void EvaluationList() {
@@ -141,22 +115,16 @@ int EvaluationSet(SearchState* tree) {
 
   if (term.size == 0) {
     if (!silent) Print(128, "%s old:%d  new:%d\n", term.description, *term.value, values[0]);
-    *term.value = values[0];
-  } else {
-    if (!silent) {
-      std::printf("%2d  %s\n", slot, term.description);
-      std::printf("old:\n");
-      DisplayArray(term.value, term.size);
-    }
-    for (int k = 0; k < count; k++) term.value[StorageIndex(term, k)] = values[k];
-    if (!silent) {
-      std::printf("new:\n");
-      DisplayArray(term.value, term.size);
-    }
+  } else if (!silent) {
+    std::printf("%2d  %s\n", slot, term.description);
+    std::printf("old:\n");
+    DisplayArray(term.value, term.size);
   }
-  InitializeEvaluation();
-  if (slot >= 1 && slot <= 5) RecountMaterial(tree);
-  ForgetPawnStructures(tree);
+  SetWeight(tree, slot, values);
+  if (term.size != 0 && !silent) {
+    std::printf("new:\n");
+    DisplayArray(term.value, term.size);
+  }
   return kOptionDone;
 }
 
@@ -296,5 +264,24 @@ int CommandPersonality(SearchState* tree) {
     PersonalitySave(name);
   else
     PersonalityLoad(tree, name);
+  return kOptionDone;
+}
+
+int CommandScore(SearchState* tree) {
+  const EvaluationTerms t = EvaluateTerms(tree);
+  Print(128, "note: scores are for the white side\n");
+  Print(128, "material evaluation.................%s\n", DisplayEvaluation(t.material, 1));
+  Print(128, "development.........................%s\n", DisplayEvaluation(t.development, 1));
+  Print(128, "passed pawn evaluation..............%s", DisplayEvaluation(t.scaled_passed, 1));
+  Print(128, " (%.2f)\n", t.passed * 0.01);
+  Print(128, "passed pawn race evaluation.........%s\n", DisplayEvaluation(t.race, 1));
+  Print(128, "knight evaluation...................%s\n", DisplayEvaluation(t.knights, 1));
+  Print(128, "bishop evaluation...................%s\n", DisplayEvaluation(t.bishops, 1));
+  Print(128, "rook evaluation.....................%s\n", DisplayEvaluation(t.rooks, 1));
+  Print(128, "queen evaluation....................%s\n", DisplayEvaluation(t.queens, 1));
+  Print(128, "king evaluation.....................%s\n", DisplayEvaluation(t.kings, 1));
+  Print(128, "mobility evaluation.................%s\n", DisplayEvaluation(t.mobility, 1));
+  Print(128, "combined evaluation.................%s\n", DisplayEvaluation(t.combined, 1));
+  Print(128, "total evaluation....................%s\n", DisplayEvaluation(t.total, 1));
   return kOptionDone;
 }

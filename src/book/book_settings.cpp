@@ -1,0 +1,10 @@
+#include "book/book_settings.h"
+
+char book_path[PATH_SIZE] = ".";
+
+int learning = 7;
+int book_selection_width = 5;
+
+float book_weight_freq = 1.0f;
+float book_weight_eval = 0.1f;
+float book_weight_learn = 1.0f;

@@ -1,0 +1,13 @@
+#include "driver/opponents.h"
+
+int bramik_rating = 2500;
+int opponent_rating = 2500;
+
+char AK_list[kOpponentListSize][kOpponentNameSize];
+char B_list[kOpponentListSize][kOpponentNameSize];
+char C_list[kOpponentListSize][kOpponentNameSize];
+char GM_list[kOpponentListSize][kOpponentNameSize];
+char IM_list[kOpponentListSize][kOpponentNameSize];
+char SP_list[kOpponentListSize][kOpponentNameSize];
+char SP_opening_filename[kOpponentListSize][kOpponentFileSize];
+char SP_personality_filename[kOpponentListSize][kOpponentFileSize];
