@@ -7,7 +7,7 @@ GEN = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 BUILD_PACKAGES := g++ cmake make ninja-build libgtest-dev
 TEST_PACKAGES := xboard xvfb fairymax
 
-.PHONY: all run test deps deps-test release asan tsan test-release test-asan test-tsan bench bench-smp clean
+.PHONY: all run test deps deps-test release asan tsan check-layers test-release test-asan test-tsan bench bench-smp clean
 
 all: release
 
@@ -43,7 +43,11 @@ test-asan: deps-test asan
 test-tsan: deps-test tsan
 	cd build/tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS) -R '^Smp'
 
-test: test-release test-asan test-tsan
+# Includes point down the layers (the rule is in the script and the README).
+check-layers:
+	./scripts/check-layers.sh
+
+test: check-layers test-release test-asan test-tsan
 
 bench: release
 	./build/release/perft_bench
