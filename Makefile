@@ -50,7 +50,7 @@ check-layers:
 test: check-layers test-release test-asan test-tsan
 
 bench: release
-	./build/release/perft_bench
+	./build/release/bench/perft_bench
 
 # The engine's "bench" at 1, 2, 4 and 8 threads (a few minutes).
 bench-smp: release

@@ -12,11 +12,11 @@
 #include <cstring>
 #include <vector>
 
-#include "../tests/evaluate/symmetry_positions.h"
-#include "../tests/support/engine_setup.h"
 #include "evaluate/evaluate.h"
 #include "evaluate/weights.h"
 #include "search/hash.h"
+#include "support/engine_setup.h"
+#include "support/symmetry_positions.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <initializer_list>
 
-#include "../support/engine_fixture.h"
 #include "board/masks.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "../support/engine_fixture.h"
 #include "board/board.h"
 #include "board/material.h"
 #include "board/random.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -16,8 +16,6 @@ constexpr int kWalkDepth = 3;
 #else
 constexpr int kWalkDepth = 2;
 #endif
-
-int Sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
 
 // The generated move from `from` to `to` (with that promotion), or 0.
 Move FindMove(SearchState* tree, int ply, int side, const char* from, const char* to,

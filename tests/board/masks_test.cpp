@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "../support/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

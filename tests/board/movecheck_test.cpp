@@ -2,12 +2,10 @@
 
 #include <cstring>
 
-#include "../support/engine_fixture.h"
 #include "board/board.h"
+#include "support/engine_fixture.h"
 
 namespace {
-
-int Sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
 
 Move Word(const char* from, const char* to, int piece, int captured = 0, int promote = 0) {
   return MakeMoveWord(Sq(from), Sq(to), piece, captured, promote);

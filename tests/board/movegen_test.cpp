@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "../support/engine_fixture.h"
 #include "board/attacks.h"
 #include "board/board.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

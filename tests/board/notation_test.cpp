@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "../support/engine_fixture.h"
 #include "search/search_globals.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

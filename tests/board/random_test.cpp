@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "../support/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

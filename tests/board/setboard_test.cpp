@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "../support/engine_fixture.h"
 #include "board/notation.h"
 #include "driver/log_files.h"
 #include "search/search_globals.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "../support/engine_fixture.h"
 #include "board/board.h"
 #include "board/notation.h"
 #include "book/pgn_tags.h"
@@ -16,6 +15,7 @@
 #include "driver/game_loop.h"
 #include "driver/globals.h"
 #include "search/search_globals.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

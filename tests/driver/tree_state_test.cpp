@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../support/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 void DisplayTreeState(SearchState* block, int first_ply, int indent, int last_ply);
 

@@ -4,10 +4,11 @@
 
 #include <string>
 
-#include "run_engine.h"
+#include "support/e2e_helpers.h"
 
 using e2e::EngineInput;
 using e2e::Replies;
+using e2e::ReplyTo;
 using e2e::RunEngine;
 
 namespace {
@@ -16,12 +17,6 @@ const char* kStartSetup =
 const std::string kPathUsage = "usage:  bookpath|perspath|logpath|tbpath <path>\n";
 const std::string kWarning = "ERROR -- this must be used on command line only\n";
 
-// The reply to one console line (then "quit").
-std::string ReplyTo(const std::string& line) {
-  const auto run = RunEngine(line + "\nquit\n");
-  const auto replies = Replies(run.out);
-  return replies.empty() ? "<no prompt>" : replies[0];
-}
 }  // namespace
 
 TEST(Commands, RepliesToEachLine) {

@@ -6,19 +6,14 @@
 #include <cstdio>
 #include <string>
 
-#include "run_engine.h"
+#include "support/e2e_helpers.h"
 
 using e2e::EngineInput;
 using e2e::Replies;
+using e2e::Reply;
 using e2e::RunEngine;
 
 namespace {
-
-// The reply to the n-th console line of a run.
-std::string Reply(const e2e::EngineRun& run, size_t n) {
-  const auto replies = Replies(run.out);
-  return n < replies.size() ? replies[n] : "<no reply>";
-}
 
 // A single-weight line of "evaluation list".
 std::string Row(int slot, const char* description, int value) {

@@ -3,19 +3,15 @@
 
 #include <string>
 
-#include "../evaluate/symmetry_positions.h"
-#include "run_engine.h"
+#include "support/e2e_helpers.h"
+#include "support/symmetry_positions.h"
 
 using e2e::EngineInput;
 using e2e::Replies;
+using e2e::Reply;
 using e2e::RunEngine;
 
 namespace {
-
-std::string Reply(const e2e::EngineRun& run, size_t n) {
-  const auto replies = Replies(run.out);
-  return n < replies.size() ? replies[n] : "<no reply>";
-}
 
 std::string ScoreLines(const char* total) {
   return std::string(

@@ -4,9 +4,10 @@
 
 #include <string>
 
-#include "run_engine.h"
+#include "support/e2e_helpers.h"
 
 using e2e::Replies;
+using e2e::ReplyTo;
 using e2e::RunEngine;
 
 namespace {
@@ -19,12 +20,6 @@ const std::string kFeatures =
     "feature variants=\"normal,nocastle\"\n"
     "feature done=1\n";
 const std::string kBogus = "ERROR, bogus xboard protocol version received.\n";
-
-std::string ReplyTo(const std::string& line) {
-  const auto run = RunEngine(line + "\nquit\n");
-  const auto replies = Replies(run.out);
-  return replies.empty() ? "<no prompt>" : replies[0];
-}
 
 }  // namespace
 

@@ -8,25 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "run_engine.h"
+#include "support/e2e_helpers.h"
 
 using e2e::EngineInput;
 using e2e::EngineRun;
 using e2e::Lines;
+using e2e::MoveLines;
 using e2e::RunEngine;
+using e2e::RunTimed;
 
 namespace {
 
 // The queen hangs to a pawn and the knight takes back: the engine's move and
 // the reply it predicts are the same at every depth.
 const std::string kQueenHangs = "setboard 4k3/8/5n2/3q4/4P3/8/8/4K3 w - -\n";
-
-std::vector<std::string> MoveLines(const std::string& out) {
-  std::vector<std::string> moves;
-  for (const auto& line : Lines(out))
-    if (line.rfind("move ", 0) == 0) moves.push_back(line.substr(5));
-  return moves;
-}
 
 // The post lines ("\t depth  score  time  nodes  variation").
 std::vector<std::smatch> PostLines(const std::string& out, std::vector<std::string>& storage) {
@@ -38,18 +33,6 @@ std::vector<std::smatch> PostLines(const std::string& out, std::vector<std::stri
     if (std::regex_match(line, m, post)) found.push_back(m);
   }
   return found;
-}
-
-struct TimedRun {
-  EngineRun run;
-  double seconds;
-};
-
-TimedRun RunTimed(const EngineInput& input) {
-  const auto start = std::chrono::steady_clock::now();
-  EngineRun run = RunEngine(input);
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return {std::move(run), took.count()};
 }
 
 // Lines that arrive during a search are noticed every so many nodes; a build

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "run_engine.h"
+#include "support/e2e_helpers.h"
 
 using e2e::EngineInput;
 using e2e::EngineRun;
 using e2e::Lines;
+using e2e::MoveLines;
 using e2e::RunEngine;
+using e2e::RunTimed;
 
 namespace {
 
@@ -26,25 +28,6 @@ constexpr bool kSlowBuild = true;
 constexpr double kSlow = 1.0;
 constexpr bool kSlowBuild = false;
 #endif
-
-struct TimedRun {
-  EngineRun run;
-  double seconds;
-};
-
-TimedRun RunTimed(const EngineInput& input) {
-  const auto start = std::chrono::steady_clock::now();
-  EngineRun run = RunEngine(input);
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return {std::move(run), took.count()};
-}
-
-std::vector<std::string> MoveLines(const std::string& out) {
-  std::vector<std::string> moves;
-  for (const auto& line : Lines(out))
-    if (line.rfind("move ", 0) == 0) moves.push_back(line.substr(5));
-  return moves;
-}
 
 // The seconds of every "time used:" line at the console.
 std::vector<double> TimesUsed(const std::string& out) {

@@ -2,7 +2,7 @@
 // safety with the shelter example, the draw rules, the lazy exits, the pawn
 // hash probe and the facts the pawn evaluation stores.
 #include "board/masks.h"
-#include "eval_test_util.h"
+#include "support/eval_test_util.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "board/masks.h"
-#include "eval_test_util.h"
+#include "support/eval_test_util.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "driver/option_flip.h"
-#include "eval_test_util.h"
-#include "symmetry_positions.h"
+#include "support/eval_test_util.h"
+#include "support/symmetry_positions.h"
 
 namespace {
 

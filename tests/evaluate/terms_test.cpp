@@ -2,7 +2,7 @@
 // position, the term asked for and the value the rules give by hand.
 #include <functional>
 
-#include "eval_test_util.h"
+#include "support/eval_test_util.h"
 
 namespace {
 

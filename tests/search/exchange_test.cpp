@@ -1,6 +1,6 @@
 // Static exchange (Swap) and the quiescence search.
 #include "evaluate/evaluate.h"
-#include "search_fixture.h"
+#include "support/search_fixture.h"
 
 namespace {
 

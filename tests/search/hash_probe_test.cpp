@@ -1,6 +1,6 @@
 // The transposition table: probe results, replacement, mate-score handling,
 // the score clearing and the key check that catches torn entries.
-#include "search_fixture.h"
+#include "support/search_fixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "board/attacks.h"
-#include "mate_check.h"
-#include "search_fixture.h"
+#include "support/mate_check.h"
+#include "support/search_fixture.h"
 
 namespace {
 

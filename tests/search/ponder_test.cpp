@@ -1,7 +1,7 @@
 // Pondering: when it does not start, the expected move and its sources, and
 // the game position afterwards.
 #include "driver/globals.h"
-#include "search_fixture.h"
+#include "support/search_fixture.h"
 
 namespace {
 

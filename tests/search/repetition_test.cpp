@@ -1,6 +1,6 @@
 // Draws by repetition and by the fifty-move rule, in the search and for the
 // game's claims.
-#include "search_fixture.h"
+#include "support/search_fixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Whole searches: mates found with the right distance, material won, the
 // special roots (mate, stalemate, one legal move) and the search limits.
 #include "board/attacks.h"
-#include "mate_check.h"
-#include "search_fixture.h"
+#include "support/mate_check.h"
+#include "support/search_fixture.h"
 
 namespace {
 

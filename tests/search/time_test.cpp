@@ -2,7 +2,7 @@
 // the stop rules during the search, and the charging of used time.
 #include "driver/format.h"
 #include "platform/clock.h"
-#include "search_fixture.h"
+#include "support/search_fixture.h"
 
 namespace {
 

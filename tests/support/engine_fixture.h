@@ -4,7 +4,7 @@
 // engine's start-up order, and puts the start position on blocks[0] before each
 // test.
 //
-//   #include "../support/engine_fixture.h"   (from tests/<subsystem>/)
+//   #include "support/engine_fixture.h"
 //   class MyTest : public EngineFixture {};
 //   TEST_F(MyTest, Something) { SetupFen("8/8/..."); ... tree ... }
 //
@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine_setup.h"
+#include "support/engine_setup.h"
+
+// The square number of a name such as "e4" (a1 is 0, h8 is 63).
+inline int Sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
 
 // Field-by-field comparison of two positions, naming the first difference
 // (padding bytes are not compared).

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/engine_fixture.h"
 #include "board/board.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Worker threads: start at the beginning of a search, the end after it, the
 // end ordered by thread commands, reuse of split blocks, the splitter's wait,
 // the merge of a finished block and the stop of a split tree.
+#include "search/smp/threads.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,11 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "../support/engine_fixture.h"
-#include "../support/watchdog.h"
 #include "search/smp/locks.h"
 #include "search/smp/split.h"
-#include "search/smp/threads.h"
+#include "support/engine_fixture.h"
+#include "support/watchdog.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../support/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "../support/engine_fixture.h"
 #include "evaluate/evaluate.h"
 #include "evaluate/weights.h"
 #include "search/hash.h"
+#include "support/engine_fixture.h"
 
 namespace eval_test {
 

@@ -1,5 +1,7 @@
 // The spin locks of the parallel search: one holder at a time, and what one
 // holder wrote is seen by the next (run it under ThreadSanitizer too).
+#include "search/smp/locks.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,8 +9,6 @@
 #include <cstdint>
 #include <thread>
 #include <vector>
-
-#include "search/smp/locks.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "driver/globals.h"
-#include "search_fixture.h"
+#include "support/search_fixture.h"
 
 namespace {
 

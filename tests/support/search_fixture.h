@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "../support/engine_fixture.h"
 #include "board/board.h"
 #include "board/notation.h"
 #include "driver/input.h"
@@ -18,6 +17,7 @@
 #include "search/hash_probe.h"
 #include "search/search.h"
 #include "search/search_globals.h"
+#include "support/engine_fixture.h"
 
 inline void InitializeSearchTablesOnce() {
   static bool done = false;

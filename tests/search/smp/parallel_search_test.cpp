@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "../support/watchdog.h"
 #include "board/attacks.h"
-#include "mate_check.h"
 #include "search/smp/locks.h"
 #include "search/smp/split.h"
 #include "search/smp/threads.h"
-#include "search_fixture.h"
+#include "support/mate_check.h"
+#include "support/search_fixture.h"
+#include "support/watchdog.h"
 
 namespace {
 

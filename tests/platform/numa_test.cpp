@@ -1,5 +1,7 @@
 // Memory-node discovery: the kernel's list format, a sysfs-style node tree,
 // and the discovery's report and node choices on made-up systems.
+#include "platform/numa.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,8 +10,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/numa.h"
 
 namespace {
 

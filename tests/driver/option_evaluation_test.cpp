@@ -10,7 +10,7 @@
 #include "driver/input.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
-#include "eval_test_util.h"
+#include "support/eval_test_util.h"
 
 namespace {
 
