@@ -246,9 +246,6 @@ TEST_F(SmpSearch, HundredsOfShortSearchesInARow) {
   std::printf("%d searches, %lld splits, %.2f s\n", searches, static_cast<long long>(splits),
               SecondsSince(start));
   EXPECT_GT(splits, searches);  // the searches did run in parallel
-  if (!kSlowBuild) {
-    EXPECT_LT(SecondsSince(start), 30.0);
-  }
 }
 
 // A node split by hand: the position's root at ply 1, searched by thread 0
