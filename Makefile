@@ -4,10 +4,14 @@ GEN = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 # Packages a fresh Debian machine needs: to build, and to run the tests (the
 # xboard match test plays through a real front end under a virtual display).
-BUILD_PACKAGES := g++ cmake make ninja-build libgtest-dev
+BUILD_PACKAGES := g++ cmake make ninja-build libgtest-dev clang-format
 TEST_PACKAGES := xboard xvfb fairymax
 
-.PHONY: all run test deps deps-test release asan tsan check-layers test-release test-asan test-tsan bench bench-smp clean
+# Every build made here, and so every build the tests run on, treats warnings
+# as errors (a plain CMake build leaves them warnings).
+WERROR := -DBRAMIK_WERROR=ON
+
+.PHONY: all run test deps deps-test release asan tsan check-layers check-format test-release test-asan test-tsan bench bench-smp clean
 
 all: release
 
@@ -18,17 +22,17 @@ deps-test: deps
 	@./scripts/install-deps.sh $(TEST_PACKAGES)
 
 release: deps
-	cmake -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=Release $(WERROR) >/dev/null
 	cmake --build build/release -j $(JOBS)
 
 asan: deps
-	cmake -S . -B build/asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DBRAMIK_SANITIZE=ON >/dev/null
+	cmake -S . -B build/asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DBRAMIK_SANITIZE=ON $(WERROR) >/dev/null
 	cmake --build build/asan -j $(JOBS)
 
 # ThreadSanitizer build; test-tsan runs only the tests of the worker threads
 # (suites named Smp*), unit and end-to-end, the latter on the instrumented binary.
 tsan: deps
-	cmake -S . -B build/tsan $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAMIK_TSAN=ON >/dev/null
+	cmake -S . -B build/tsan $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAMIK_TSAN=ON $(WERROR) >/dev/null
 	cmake --build build/tsan -j $(JOBS)
 
 run: release
@@ -47,7 +51,11 @@ test-tsan: deps-test tsan
 check-layers:
 	./scripts/check-layers.sh
 
-test: check-layers test-release test-asan test-tsan
+# The committed .clang-format, over every source file.
+check-format: deps
+	find src tests bench \( -name '*.h' -o -name '*.cpp' \) | sort | xargs clang-format --dry-run --Werror
+
+test: check-layers check-format test-release test-asan test-tsan
 
 bench: release
 	./build/release/bench/perft_bench
