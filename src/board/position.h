@@ -62,6 +62,9 @@ constexpr int Piece(Move m) { return (m >> 12) & 7; }
 constexpr int Captured(Move m) { return (m >> 15) & 7; }
 constexpr int Promote(Move m) { return (m >> 18) & 7; }
 constexpr int CaptureOrPromote(Move m) { return (m >> 15) & 63; }
+// The same move: the 21 bits of the fields above agree (the bits above them
+// may carry other marks).
+constexpr bool SameMove(Move a, Move b) { return (a & 0x1fffff) == (b & 0x1fffff); }
 constexpr Move MakeMoveWord(int from, int to, int piece, int captured = 0, int promote = 0) {
   return from | (to << 6) | (piece << 12) | (captured << 15) | (promote << 18);
 }

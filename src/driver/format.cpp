@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "driver/print.h"
+#include "search/records.h"
 
 namespace {
 
 constexpr int kTextSize = 16;
-constexpr int kMateBound = 32467;  // beyond this magnitude a score is a mate
 constexpr int kInfinity = 32769;
 
 }  // namespace
@@ -47,7 +47,7 @@ namespace {
 const char* FormatEvaluation(char* text, int value, int wtm, bool pad) {
   const int white_view = wtm ? value : -value;
   const int magnitude = std::abs(value);
-  if (magnitude <= kMateBound) {
+  if (magnitude < kMateBound) {  // the bound itself is shown as a mate already
     std::snprintf(text, kTextSize, pad ? "%7.2f" : "%+.2f", white_view / 100.0);
   } else if (magnitude >= kInfinity) {
     std::snprintf(text, kTextSize, "%s%s", pad ? " " : "", white_view >= 0 ? "+infnty" : "-infnty");

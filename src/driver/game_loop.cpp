@@ -40,11 +40,7 @@ char pending_command[512] = "";
 
 namespace {
 
-constexpr int kMateScore = 32468;  // beyond this magnitude a score is a mate
-
 const char* SideName(int side) { return side ? "White" : "Black"; }
-
-bool SameMove(Move a, Move b) { return (a & 0x1fffff) == (b & 0x1fffff); }
 
 void RecordMove(SearchState* tree, Move move) {
   WriteHistoryRecord(2 * (shared->move_number - 1) + (1 - wtm), OutputMove(tree, move, 0, wtm));
@@ -336,7 +332,7 @@ void MainLoop() {
 
     AnswerDrawOffer(value);
     last_pv = tree->pv[0];
-    if (value > kMateScore || value < -kMateScore) last_mate_score = value;
+    if (value > kMateBound || value < -kMateBound) last_mate_score = value;
     last_value = value;
     shared->thinking = 0;
 

@@ -33,10 +33,6 @@ void DisplayTreeState(SearchState* block, int first_ply, int indent, int last_pl
 namespace {
 
 constexpr int kTreeTextSize = 1024;
-constexpr unsigned kSearched = 256;  // root move status: searched in this iteration
-constexpr unsigned kLate = 128;      // root move status: may be reduced
-
-bool SameMove(Move a, Move b) { return (a & 0x1fffff) == (b & 0x1fffff); }
 
 int RootMovesWithout(unsigned bit) {
   int count = 0;
@@ -109,7 +105,7 @@ Next StatusRequest(SearchState* tree, int ply) {
     std::printf("stat01: %d ", elapsed);
     std::printf("%" PRIu64 " ", LoadRelaxed(tree->nodes));
     std::printf("%d ", shared->depth_iteration);
-    std::printf("%d %d\n", RootMovesWithout(kLate), shared->root_move_count);
+    std::printf("%d %d\n", RootMovesWithout(kRootLate), shared->root_move_count);
     std::fflush(stdout);
     return Next::kReturn;
   }
@@ -222,7 +218,7 @@ void TreeState(SearchState* block, int first_ply, int indent, int last_ply, Tree
   char* text = lines->text[lines->count++];
   text[0] = 0;
   if (first_ply == 1) {
-    Append(text, "%d:%d/%d  ", 1, RootMovesWithout(kSearched), shared->root_move_count);
+    Append(text, "%d:%d/%d  ", 1, RootMovesWithout(kRootSearched), shared->root_move_count);
   } else {
     for (int i = 0; i < indent - 6; i++) Append(text, " ");
     Append(text, "[p%2d] ", block->thread_id);

@@ -131,7 +131,7 @@ void DisplayPV(SearchState* record, int level, int wtm, int time, int value, Var
   int s = 0;
   for (int i = 0; i < shared->root_move_count; i++) {
     const unsigned status = shared->root_move_list[i].status;
-    if ((status & 64) && !(status & 256)) s++;
+    if ((status & kRootCostly) && !(status & kRootSearched)) s++;
   }
   Text text;
   StartText(wtm, text);

@@ -55,13 +55,13 @@ constexpr uint64_t kMoveBits = kHashMoveMask << kHashMoveShift;
 
 // Mate scores are kept relative to the node that stores them.
 inline int ScoreFromTable(int score, int ply) {
-  if (score > 32468) return score - ply + 1;
-  if (score < -32468) return score + ply - 1;
+  if (score > kMateBound) return score - ply + 1;
+  if (score < -kMateBound) return score + ply - 1;
   return score;
 }
 inline int ScoreToTable(int value, int ply) {
-  if (value > 32468) return value + ply - 1;
-  if (value < -32468) return value - ply + 1;
+  if (value > kMateBound) return value + ply - 1;
+  if (value < -kMateBound) return value - ply + 1;
   return value;
 }
 

@@ -24,10 +24,15 @@
 #include "search/search_globals.h"
 #include "search/smp/locks.h"
 #include "search/smp/split.h"
+#include "search/variation.h"
 
 namespace {
 
 constexpr int kMaxIterations = 60;
+
+// Half the width of the window an iteration starts with around the last
+// score: most iterations end inside it, and a narrow window searches less.
+constexpr int kAspiration = 40;
 
 int32_t Now() { return static_cast<int32_t>(ReadClock()); }
 
@@ -155,17 +160,13 @@ void ClearCounters(SearchState* tree) {
   tree->passed_pawn_extensions = tree->reduction_candidates = tree->reductions = 0;
 }
 
-}  // namespace
-
-int Iterate(int wtm, int search_type, int root_list_done) {
-  SearchState* tree = shared->blocks[0];
+// The state every search starts from, before the book is asked.
+void StartSearch(SearchState* tree, int wtm) {
   SharedState& s = *shared;
-  const int opponent = wtm ^ 1;
-
   tree->current_move[0] = 0;
   if (s.nps_average == 0) s.nps_average = s.thread_limit * 150000;
   s.draw_scores[wtm] = abs_draw_score;
-  s.draw_scores[opponent] = -abs_draw_score;
+  s.draw_scores[wtm ^ 1] = -abs_draw_score;
   s.stop_by_time = 0;
   StoreRelaxed(s.stop_all, 0);
   book_move = 0;
@@ -179,17 +180,11 @@ int Iterate(int wtm, int search_type, int root_list_done) {
   s.best_move_depth = 0;
   tree->fail_highs = tree->first_move_fail_highs = 0;
   s.split_count = s.split_aborts = s.blocks_high_water = 0;
-  const bool ep_safe = EnPassantSafe(tree);
+}
 
-  if (!s.book_searching && Book(tree, wtm, root_list_done)) {
-    s.previous_root_score = s.root_score = 0;
-    book_move = 1;
-    tree->pv[0] = tree->pv[1];
-    if (analyze_mode) Kibitz(4, wtm, 0, 0, 0, 0, 0, s.kibitz_text);
-    return FinishSearch();
-  }
-  if (s.stop_all) return FinishSearch();
-
+// The root move list, the tables' use, the table age and the counters.
+void PrepareRoot(SearchState* tree, int wtm, int root_list_done) {
+  SharedState& s = *shared;
   if (!root_list_done) RootMoveList(wtm);
   EGTB_use = EGTB_draw && !s.puzzling && swindle_mode ? 0 : EGTBlimit;
   if (EGTBlimit && !EGTB_use) Print(128, "Drawn at root, trying for swindle.\n");
@@ -199,19 +194,27 @@ int Iterate(int wtm, int search_type, int root_list_done) {
   s.nodes_to_check = node_countdown = s.nodes_per_check;
   ClearCounters(tree);
   s.root_side = wtm;
+}
 
-  if (s.root_move_count == 0) {
-    s.end_time = Now();
-    tree->pv[0].pathl = tree->pv[0].path_iteration = 0;
-    s.root_score =
-        Attacked(tree, tree->position.king_square[wtm], opponent) ? -32767 : s.draw_scores[wtm];
-    Print(6, "              depth   time  score   variation\n");
-    Print(6, "                                    (no moves)\n");
-    tree->nodes = 1;
-    if (!s.puzzling) s.previous_root_score = s.root_score;
-    return s.root_score;
-  }
+// A root without moves is mate or stalemate; nothing is searched.
+int NoRootMoves(SearchState* tree, int wtm) {
+  SharedState& s = *shared;
+  s.end_time = Now();
+  tree->pv[0].pathl = tree->pv[0].path_iteration = 0;
+  s.root_score =
+      Attacked(tree, tree->position.king_square[wtm], wtm ^ 1) ? -32767 : s.draw_scores[wtm];
+  Print(6, "              depth   time  score   variation\n");
+  Print(6, "                                    (no moves)\n");
+  tree->nodes = 1;
+  if (!s.puzzling) s.previous_root_score = s.root_score;
+  return s.root_score;
+}
 
+// The time target, the first iteration and its window: the open window at
+// first, else a narrow one around the last search's score, continuing from
+// the iteration after the stored line's.
+void OpenIterations(SearchState* tree, int search_type) {
+  SharedState& s = *shared;
   TimeSet(search_type);
   s.depth_iteration = last_pv.path_iteration > 1 ? last_pv.path_iteration + 1 : 1;
   // A line from the deepest iteration still leaves one iteration to run.
@@ -225,167 +228,212 @@ int Iterate(int wtm, int search_type, int root_list_done) {
     s.window_alpha = s.root_score = -32769;
     s.window_beta = 32769;
   } else {
-    s.window_alpha = s.root_score = last_value - 40;
-    s.window_beta = last_value + 40;
+    s.window_alpha = s.root_score = last_value - kAspiration;
+    s.window_beta = last_value + kAspiration;
   }
   StartSearchThreads();
   s.above_noise = 0;
   if (search_nodes) s.nodes_per_check = search_nodes;
+}
 
-  int correct = 0;
-  for (;;) {
-    InstallLine(tree, wtm);
-    if (trace_level) {
-      std::printf("==================================\n");
-      std::printf("=      search iteration %2d       =\n", s.depth_iteration);
-      std::printf("==================================\n");
-    }
-    if (tree->nodes) s.nodes_per_check = NodesPerCheck(tree);
-
-    int v = 0;
-    for (;;) {
-      StoreRelaxed(s.thread_work[0], tree);
-      for (int i = 0; i < s.root_move_count; i++) {
-        if (!(s.root_move_list[i].status & 256)) {
-          s.root_move_list[i].status &= ~128u;
-          break;
-        }
-      }
-      v = SearchRoot(tree, s.window_alpha, s.window_beta, wtm, 4 * s.depth_iteration + 2);
-      s.above_noise = tree->nodes > static_cast<uint64_t>(s.noise_nodes);
-      if (s.stop_by_time || s.stop_all) break;
-      const int elapsed = ClockSince(Now(), s.search_start);
-      const int t = s.time_target;
-      if (5 * t / 8 < elapsed && elapsed < t) s.time_target = elapsed + t / 4;
-      RootMove& first = s.root_move_list[0];
-      if (v >= s.window_beta) {
-        first.status |= NextFailBit(first.status, 8);
-        s.window_alpha = SetRootAlpha(first.status, s.window_alpha);
-        s.window_beta = SetRootBeta(first.status, s.window_beta);
-        s.root_score = s.window_alpha;
-        first.status &= ~256u;
-        first.nodes = 0;
-        if (s.above_noise) {
-          const int count = FailCount(first.status, 8);
-          Print(2, "               %2i   %s     %2s   ", s.depth_iteration,
-                DisplayTime(static_cast<unsigned>(ClockSince(s.time_now, s.search_start))),
-                FailMark(count, wtm));
-          if (s.display_options & 64) {
-            Print(2, "%d. ", s.move_number);
-            if (!wtm) Print(2, "... ");
-          }
-          const char* text = OutputMove(tree, tree->pv[1].path[1], 1, wtm);
-          Print(2, "%s!!\n", text);
-          char kibitz_line[sizeof s.kibitz_text];
-          int n = 0;
-          kibitz_line[0] = 0;
-          if (s.display_options & 64) {
-            n += std::snprintf(kibitz_line + n, sizeof kibitz_line - n, " %d.", s.move_number);
-            if (!wtm) n += std::snprintf(kibitz_line + n, sizeof kibitz_line - n, " ...");
-          }
-          std::snprintf(kibitz_line + n, sizeof kibitz_line - n, " %s!!", text);
-          std::memcpy(s.kibitz_text, kibitz_line, sizeof kibitz_line);
-          Kibitz(6, wtm, s.depth_iteration, ClockSince(s.time_now, s.search_start), v, tree->nodes,
-                 tree->tablebase_hits, s.kibitz_text);
-        }
-        continue;
-      }
-      if (v <= s.window_alpha && !(first.status & (8 | 16 | 32))) {
-        first.status |= NextFailBit(first.status, 1);
-        s.window_alpha = SetRootAlpha(first.status, s.window_alpha);
-        s.window_beta = SetRootBeta(first.status, s.window_beta);
-        s.root_score = s.window_alpha;
-        first.status &= ~256u;
-        first.nodes = 0;
-        s.easy_move = 0;
-        if (s.above_noise && !s.stop_by_time && !s.stop_all) {
-          const int count = FailCount(first.status, 1);
-          Print(4, "               %2i   %s     %2s   ", s.depth_iteration,
-                DisplayTime(static_cast<unsigned>(ClockSince(Now(), s.search_start))),
-                FailMark(count, !wtm));
-          if (s.display_options & 64) {
-            Print(4, "%d. ", s.move_number);
-            if (!wtm) Print(4, "... ");
-          }
-          Print(4, "%s\n", OutputMove(tree, first.move, 1, wtm));
-        }
-        continue;
-      }
-      break;
-    }
-
-    // End of the iteration.
-    if (s.window_alpha < s.root_score && s.root_score < s.window_beta)
-      s.previous_root_score = s.root_score;
-    bool listed = false;
-    for (int i = 0; i < number_of_solutions && i < kMaxSolutions; i++)
-      if (solutions[i] == tree->pv[0].path[1]) listed = true;
-    const bool right = solution_type ? !listed : listed;
-    correct = right ? correct + 1 : 0;
-    s.time_now = Now();
-    const int count = s.root_move_count;
-    if (count >= 3) {
-      for (bool exchanged = true; exchanged;) {
-        exchanged = false;
-        for (int i = 1; i < count - 1; i++) {
-          if (s.root_move_list[i].nodes < s.root_move_list[i + 1].nodes) {
-            std::swap(s.root_move_list[i], s.root_move_list[i + 1]);
-            exchanged = true;
-          }
-        }
-      }
-    }
-    unsigned before[256];
-    for (int i = 0; i < count; i++) {
-      before[i] = s.root_move_list[i].status;
-      s.root_move_list[i].status &= 128;
-    }
-    const uint64_t best_nodes = s.root_move_list[0].nodes;
-    if (best_nodes > 1000) {
-      for (int i = 0; i < count; i++) {
-        if (i < 16 && s.root_move_list[i].nodes > best_nodes / 3) s.root_move_list[i].status |= 64;
-        if (i > count / 4) s.root_move_list[i].status |= 128;
-      }
-    }
-    if (s.display_options & 256) {
-      uint64_t total = 0;
-      Print(128, "       move       nodes      hi/low   reduce\n");
-      for (int i = 0; i < count; i++) {
-        const RootMove& r = s.root_move_list[i];
-        Print(128, " %10s  %10" PRIu64 "       %d   %d     %d\n", OutputMove(tree, r.move, 1, wtm),
-              r.nodes, (before[i] & (8 | 16 | 32)) ? 1 : 0, (before[i] & 7) ? 1 : 0,
-              (r.status & 128) ? 1 : 0);
-        total += r.nodes;
-      }
-      Print(256, "      total  %10" PRIu64 "\n", total);
-    }
-    for (int i = 0; i < count; i++) s.root_move_list[i].nodes = 0;
-    const int elapsed = ClockSince(s.time_now, s.search_start);
-    s.nps = elapsed > 10 ? static_cast<int32_t>(tree->nodes * 100 / static_cast<uint64_t>(elapsed))
-                         : 1000000;
-    const bool stopped = s.stop_by_time || s.stop_all;
-    if (!stopped &&
-        (s.above_noise || correct >= early_exit || v > 32468 || tree->pv[0].path_kind == 2) &&
-        v != -32767)
-      DisplayPV(tree, 5, wtm, ClockSince(s.time_now, s.search_start), v, tree->pv[0]);
-    s.window_alpha = s.root_score = v - 40;
-    s.window_beta = v + 40;
-
-    // End tests.
-    if (s.depth_iteration > 3 && v > 32468 && v >= 32767 - s.depth_iteration && v > last_mate_score)
-      break;
-    if (search_depth && s.depth_iteration >= search_depth) break;
-    if (s.stop_by_time || s.stop_all) break;
-    if (s.thinking && ClockSince(Now(), s.search_start) >= s.time_target) break;
-    if (correct >= early_exit) break;
-    int table_value;
-    if (s.depth_iteration > 3 && ep_safe && tree->position.total_all_pieces <= EGTBlimit &&
-        EGTB_use && !EGTB_search && EGTBProbe(tree, 1, wtm, &table_value))
-      break;
-    if (search_nodes && tree->nodes >= static_cast<uint64_t>(search_nodes)) break;
-    if (++s.depth_iteration > kMaxIterations) break;
+// Before each iteration: the last best line goes into the table, and the
+// input check interval follows the measured speed.
+void StartIteration(SearchState* tree, int wtm) {
+  SharedState& s = *shared;
+  InstallLine(tree, wtm);
+  if (trace_level) {
+    std::printf("==================================\n");
+    std::printf("=      search iteration %2d       =\n", s.depth_iteration);
+    std::printf("==================================\n");
   }
+  if (tree->nodes) s.nodes_per_check = NodesPerCheck(tree);
+}
 
+// A fail high or low of the first root move: counts it in the move's status
+// and widens the window by the count (SetRootAlpha, SetRootBeta).
+void Rewiden(RootMove& first, uint32_t first_fail_bit) {
+  SharedState& s = *shared;
+  first.status |= NextFailBit(first.status, first_fail_bit);
+  s.window_alpha = SetRootAlpha(first.status, s.window_alpha);
+  s.window_beta = SetRootBeta(first.status, s.window_beta);
+  s.root_score = s.window_alpha;
+  first.status &= ~kRootSearched;
+  first.nodes = 0;
+}
+
+// "+1", "+3" or "+M" with the move that failed high ("!!"), and its kibitz.
+void ReportFailHigh(SearchState* tree, int wtm, int v) {
+  SharedState& s = *shared;
+  const int count = FailCount(s.root_move_list[0].status, kRootFailedHigh);
+  Print(2, "               %2i   %s     %2s   ", s.depth_iteration,
+        DisplayTime(static_cast<unsigned>(ClockSince(s.time_now, s.search_start))),
+        FailMark(count, wtm));
+  if (s.display_options & 64) {
+    Print(2, "%d. ", s.move_number);
+    if (!wtm) Print(2, "... ");
+  }
+  const char* text = OutputMove(tree, tree->pv[1].path[1], 1, wtm);
+  Print(2, "%s!!\n", text);
+  char kibitz_line[sizeof s.kibitz_text];
+  int n = 0;
+  kibitz_line[0] = 0;
+  if (s.display_options & 64) {
+    n += std::snprintf(kibitz_line + n, sizeof kibitz_line - n, " %d.", s.move_number);
+    if (!wtm) n += std::snprintf(kibitz_line + n, sizeof kibitz_line - n, " ...");
+  }
+  std::snprintf(kibitz_line + n, sizeof kibitz_line - n, " %s!!", text);
+  std::memcpy(s.kibitz_text, kibitz_line, sizeof kibitz_line);
+  Kibitz(6, wtm, s.depth_iteration, ClockSince(s.time_now, s.search_start), v, tree->nodes,
+         tree->tablebase_hits, s.kibitz_text);
+}
+
+// "-1", "-3" or "-M" with the move that failed low.
+void ReportFailLow(SearchState* tree, int wtm) {
+  SharedState& s = *shared;
+  const RootMove& first = s.root_move_list[0];
+  const int count = FailCount(first.status, kRootFailedLow);
+  Print(4, "               %2i   %s     %2s   ", s.depth_iteration,
+        DisplayTime(static_cast<unsigned>(ClockSince(Now(), s.search_start))),
+        FailMark(count, !wtm));
+  if (s.display_options & 64) {
+    Print(4, "%d. ", s.move_number);
+    if (!wtm) Print(4, "... ");
+  }
+  Print(4, "%s\n", OutputMove(tree, first.move, 1, wtm));
+}
+
+// One iteration: the root search, again with a wider window after each fail
+// high, and after a fail low of a move that has not failed high. Returns the
+// last root search's value (meaningless when the search was stopped).
+int SearchIteration(SearchState* tree, int wtm) {
+  SharedState& s = *shared;
+  for (;;) {
+    StoreRelaxed(s.thread_work[0], tree);
+    // The first move not yet searched in this pass is never reduced.
+    for (int i = 0; i < s.root_move_count; i++) {
+      if (!(s.root_move_list[i].status & kRootSearched)) {
+        s.root_move_list[i].status &= ~kRootLate;
+        break;
+      }
+    }
+    const int v =
+        SearchRoot(tree, s.window_alpha, s.window_beta, wtm, kPly * s.depth_iteration + 2);
+    s.above_noise = tree->nodes > static_cast<uint64_t>(s.noise_nodes);
+    if (s.stop_by_time || s.stop_all) return v;
+    // An iteration that runs late gets a quarter of the target more.
+    const int elapsed = ClockSince(Now(), s.search_start);
+    const int t = s.time_target;
+    if (5 * t / 8 < elapsed && elapsed < t) s.time_target = elapsed + t / 4;
+    RootMove& first = s.root_move_list[0];
+    if (v >= s.window_beta) {
+      Rewiden(first, kRootFailedHigh);
+      if (s.above_noise) ReportFailHigh(tree, wtm, v);
+      continue;
+    }
+    if (v <= s.window_alpha && !(first.status & kRootFailedHighAny)) {
+      Rewiden(first, kRootFailedLow);
+      s.easy_move = 0;
+      if (s.above_noise && !s.stop_by_time && !s.stop_all) ReportFailLow(tree, wtm);
+      continue;
+    }
+    return v;
+  }
+}
+
+// The root list for the next iteration: the best move stays first, the
+// others follow by the nodes they took; the costly and late marks are set
+// afresh from those counts, and the counts cleared.
+void ReorderRootList(SearchState* tree, int wtm) {
+  SharedState& s = *shared;
+  const int count = s.root_move_count;
+  if (count >= 3) {
+    for (bool exchanged = true; exchanged;) {
+      exchanged = false;
+      for (int i = 1; i < count - 1; i++) {
+        if (s.root_move_list[i].nodes < s.root_move_list[i + 1].nodes) {
+          std::swap(s.root_move_list[i], s.root_move_list[i + 1]);
+          exchanged = true;
+        }
+      }
+    }
+  }
+  unsigned before[256];
+  for (int i = 0; i < count; i++) {
+    before[i] = s.root_move_list[i].status;
+    s.root_move_list[i].status &= kRootLate;
+  }
+  const uint64_t best_nodes = s.root_move_list[0].nodes;
+  if (best_nodes > 1000) {
+    for (int i = 0; i < count; i++) {
+      if (i < 16 && s.root_move_list[i].nodes > best_nodes / 3)
+        s.root_move_list[i].status |= kRootCostly;
+      if (i > count / 4) s.root_move_list[i].status |= kRootLate;
+    }
+  }
+  if (s.display_options & 256) {
+    uint64_t total = 0;
+    Print(128, "       move       nodes      hi/low   reduce\n");
+    for (int i = 0; i < count; i++) {
+      const RootMove& r = s.root_move_list[i];
+      Print(128, " %10s  %10" PRIu64 "       %d   %d     %d\n", OutputMove(tree, r.move, 1, wtm),
+            r.nodes, (before[i] & kRootFailedHighAny) ? 1 : 0,
+            (before[i] & kRootFailedLowAny) ? 1 : 0, (r.status & kRootLate) ? 1 : 0);
+      total += r.nodes;
+    }
+    Print(256, "      total  %10" PRIu64 "\n", total);
+  }
+  for (int i = 0; i < count; i++) s.root_move_list[i].nodes = 0;
+}
+
+// After an iteration: the score it settled, the test-suite count of
+// iterations in a row with a right answer (*correct), the root list, the
+// speed, the principal variation and the window of the next iteration.
+void EndIteration(SearchState* tree, int wtm, int v, int* correct) {
+  SharedState& s = *shared;
+  if (s.window_alpha < s.root_score && s.root_score < s.window_beta)
+    s.previous_root_score = s.root_score;
+  bool listed = false;
+  for (int i = 0; i < number_of_solutions && i < kMaxSolutions; i++)
+    if (solutions[i] == tree->pv[0].path[1]) listed = true;
+  const bool right = solution_type ? !listed : listed;
+  *correct = right ? *correct + 1 : 0;
+  s.time_now = Now();
+  ReorderRootList(tree, wtm);
+  const int elapsed = ClockSince(s.time_now, s.search_start);
+  s.nps = elapsed > 10 ? static_cast<int32_t>(tree->nodes * 100 / static_cast<uint64_t>(elapsed))
+                       : 1000000;
+  const bool stopped = s.stop_by_time || s.stop_all;
+  if (!stopped &&
+      (s.above_noise || *correct >= early_exit || v > kMateBound ||
+       tree->pv[0].path_kind == kLineEndgameTable) &&
+      v != -32767)
+    DisplayPV(tree, 5, wtm, ClockSince(s.time_now, s.search_start), v, tree->pv[0]);
+  s.window_alpha = s.root_score = v - kAspiration;
+  s.window_beta = v + kAspiration;
+}
+
+// Whether the search ends after this iteration: a mate found fast enough and
+// better than the last one, the depth, node or time limit, the test suite's
+// early exit, a stop, or a root the tables answer.
+bool LastIteration(SearchState* tree, int wtm, int v, int correct, bool ep_safe) {
+  SharedState& s = *shared;
+  if (s.depth_iteration > 3 && v > kMateBound && v >= 32767 - s.depth_iteration &&
+      v > last_mate_score)
+    return true;
+  if (search_depth && s.depth_iteration >= search_depth) return true;
+  if (s.stop_by_time || s.stop_all) return true;
+  if (s.thinking && ClockSince(Now(), s.search_start) >= s.time_target) return true;
+  if (correct >= early_exit) return true;
+  int table_value;
+  if (s.depth_iteration > 3 && ep_safe && tree->position.total_all_pieces <= EGTBlimit &&
+      EGTB_use && !EGTB_search && EGTBProbe(tree, 1, wtm, &table_value))
+    return true;
+  return search_nodes && tree->nodes >= static_cast<uint64_t>(search_nodes);
+}
+
+// The speed of the whole search, its running average and the statistics.
+void CloseIterations(SearchState* tree) {
+  SharedState& s = *shared;
   s.time_now = Now();
   s.elapsed = ClockSince(s.time_now, s.elapsed_start);
   if (s.elapsed > 10)
@@ -398,5 +446,37 @@ int Iterate(int wtm, int search_type, int root_list_done) {
     tree->first_move_fail_highs++;
     PrintStatistics(tree);
   }
+}
+
+}  // namespace
+
+int Iterate(int wtm, int search_type, int root_list_done) {
+  SearchState* tree = shared->blocks[0];
+  SharedState& s = *shared;
+  StartSearch(tree, wtm);
+  const bool ep_safe = EnPassantSafe(tree);
+
+  if (!s.book_searching && Book(tree, wtm, root_list_done)) {
+    s.previous_root_score = s.root_score = 0;
+    book_move = 1;
+    tree->pv[0] = tree->pv[1];
+    if (analyze_mode) Kibitz(4, wtm, 0, 0, 0, 0, 0, s.kibitz_text);
+    return FinishSearch();
+  }
+  if (s.stop_all) return FinishSearch();
+
+  PrepareRoot(tree, wtm, root_list_done);
+  if (s.root_move_count == 0) return NoRootMoves(tree, wtm);
+
+  OpenIterations(tree, search_type);
+  int correct = 0;
+  for (;;) {
+    StartIteration(tree, wtm);
+    const int v = SearchIteration(tree, wtm);
+    EndIteration(tree, wtm, v, &correct);
+    if (LastIteration(tree, wtm, v, correct, ep_safe)) break;
+    if (++s.depth_iteration > kMaxIterations) break;
+  }
+  CloseIterations(tree);
   return FinishSearch();
 }

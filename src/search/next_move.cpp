@@ -66,38 +66,23 @@ inline int CaptureKey(SearchState* tree, Move move, int wtm, bool* good) {
   return key;
 }
 
-// Insertion sort of a ply's list by key, highest first; equal keys keep their order.
-void SortByKey(Move* moves, int* keys, int count) {
-  for (int i = 1; i < count; i++) {
-    const int key = keys[i];
-    const Move move = moves[i];
-    int j = i - 1;
-    for (; j >= 0 && keys[j] < key; j--) {
-      keys[j + 1] = keys[j];
-      moves[j + 1] = moves[j];
-    }
-    keys[j + 1] = key;
-    moves[j + 1] = move;
-  }
-}
-
 }  // namespace
 
 int NextMove(SearchState* tree, int ply, int wtm) {
   NextStatus& ns = tree->next_status[ply];
   Move* const start = tree->move_list_end[ply - 1];
   switch (ns.phase) {
-    case 1: {
-      ns.phase = 2;
+    case kPhaseHashMove: {
+      ns.phase = kPhaseGenerateCaptures;
       const Move hash = tree->hash_move[ply];
       if (hash) {
         tree->current_move[ply] = hash;
-        if (HashMoveFits(tree, ply, wtm, hash)) return 1;
+        if (HashMoveFits(tree, ply, wtm, hash)) return kPhaseHashMove;
       }
     }
       [[fallthrough]];
-    case 2: {
-      ns.phase = 3;
+    case kPhaseGenerateCaptures: {
+      ns.phase = kPhaseGoodCaptures;
       Move* const end = GenerateCaptures(tree, ply, wtm, start);
       tree->move_list_end[ply] = end;
       const int count = static_cast<int>(end - start);
@@ -119,47 +104,47 @@ int NextMove(SearchState* tree, int ply, int wtm) {
       ns.cursor = start;
     }
       [[fallthrough]];
-    case 3:
+    case kPhaseGoodCaptures:
       if (ns.remaining > 0) {
         const Move move = *ns.cursor;
         *ns.cursor++ = 0;
-        if (--ns.remaining == 0) ns.phase = 4;
+        if (--ns.remaining == 0) ns.phase = kPhaseKiller1;
         tree->current_move[ply] = move;
-        return 3;
+        return kPhaseGoodCaptures;
       }
-      ns.phase = 4;
+      ns.phase = kPhaseKiller1;
       [[fallthrough]];
-    case 4: {
+    case kPhaseKiller1: {
       const Move killer = tree->killers[ply][0];
-      ns.phase = 5;
+      ns.phase = kPhaseKiller2;
       if (killer && killer != tree->hash_move[ply] && ValidMove(tree, ply, wtm, killer)) {
         tree->current_move[ply] = killer;
-        return 4;
+        return kPhaseKiller1;
       }
     }
       [[fallthrough]];
-    case 5: {
+    case kPhaseKiller2: {
       const Move killer = tree->killers[ply][1];
-      ns.phase = 6;
+      ns.phase = kPhaseGenerateRest;
       if (killer && killer != tree->hash_move[ply] && ValidMove(tree, ply, wtm, killer)) {
         tree->current_move[ply] = killer;
-        return 5;
+        return kPhaseKiller2;
       }
     }
       [[fallthrough]];
-    case 6:
+    case kPhaseGenerateRest:
       tree->move_list_end[ply] = GenerateNonCaptures(tree, ply, wtm, tree->move_list_end[ply]);
-      ns.phase = 8;
+      ns.phase = kPhaseRemaining;
       ns.cursor = start;
       [[fallthrough]];
-    case 8: {
+    case kPhaseRemaining: {
       Move* const end = tree->move_list_end[ply];
       for (Move* m = ns.cursor; m < end; m++) {
         if (*m) {
           tree->current_move[ply] = *m;
           *m = 0;
           ns.cursor = m + 1;
-          return 8;
+          return kPhaseRemaining;
         }
       }
       ns.cursor = end;
@@ -175,21 +160,21 @@ int NextEvasion(SearchState* tree, int ply, int wtm) {
   NextStatus& ns = tree->next_status[ply];
   Move* const start = tree->move_list_end[ply - 1];
   switch (ns.phase) {
-    case 1: {
+    case kPhaseHashMove: {
       Move* const end = GenerateCheckEvasions(tree, ply, wtm, start);
       tree->move_list_end[ply] = end;
       const Move hash = tree->hash_move[ply];
       if (hash) {
-        ns.phase = 7;
+        ns.phase = kPhaseSortEvasions;
         tree->current_move[ply] = hash;
         // Only a generated evasion is known to be legal here.
         for (Move* m = start; m < end; m++)
-          if (*m == hash) return 1;
+          if (*m == hash) return kPhaseHashMove;
       }
     }
       [[fallthrough]];
-    case 7: {
-      ns.phase = 8;
+    case kPhaseSortEvasions: {
+      ns.phase = kPhaseRemaining;
       const int count = static_cast<int>(tree->move_list_end[ply] - start);
       int* const keys = tree->sort_keys;
       for (int i = 0; i < count; i++) {
@@ -205,13 +190,13 @@ int NextEvasion(SearchState* tree, int ply, int wtm) {
       ns.cursor = start;
     }
       [[fallthrough]];
-    case 8: {
+    case kPhaseRemaining: {
       Move* const end = tree->move_list_end[ply];
       for (Move* m = ns.cursor; m < end; m++) {
         if (*m) {
           tree->current_move[ply] = *m;
           ns.cursor = m + 1;
-          return 8;
+          return kPhaseRemaining;
         }
       }
       ns.cursor = end;

@@ -12,36 +12,22 @@
 #include "board/masks.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
+#include "search/variation.h"
 
 const int pc_values[7] = {0, 100, 300, 300, 500, 900, 9900};
 const int p_vals[7] = {0, 1, 3, 3, 5, 9, 99};
 const int p_values[13] = {10000, 900, 500, 300, 300, 100, 0, 100, 300, 300, 500, 900, 9900};
 
-namespace {
-
-// A ply's list may need room for this many moves, more than any position has.
-constexpr int kPlyRoom = 256;
-
-// Backs the line of pv[ply] up into pv[ply - 1], behind the move that led here.
-inline void BackUp(SearchState* tree, int ply) {
-  Variation& from = tree->pv[ply];
-  Variation& to = tree->pv[ply - 1];
-  for (int i = ply; i <= from.pathl; i++) to.path[i] = from.path[i];
-  to.path_kind = from.path_kind;
-  to.pathl = from.pathl;
-  to.path_iteration = from.path_iteration;
-  to.path[ply - 1] = tree->current_move[ply - 1];
-}
-
-}  // namespace
-
 int Quiesce(SearchState* tree, int alpha, int beta, int wtm, int ply) {
+  // Step 1: count the node (thread 0's poll counts it down too).
   if (ply > 63) return beta;
   tree->nodes++;
   if (tree->thread_id == 0) node_countdown--;
   Move* const start = tree->move_list_end[ply - 1];
   tree->move_list_end[ply] = start;
 
+  // Step 2: stand pat. The side to move need not capture: the static score
+  // is a lower bound, and at or above beta it refutes the move that led here.
   const int e = Evaluate(tree, ply, wtm, alpha, beta);
   int best = alpha;
   if (e > alpha) {
@@ -53,8 +39,11 @@ int Quiesce(SearchState* tree, int alpha, int beta, int wtm, int ply) {
     pv.path_iteration = static_cast<uint8_t>(shared->depth_iteration);
   }
   // A list that could overrun the move array ends the line on the static score.
-  if (start + kPlyRoom > tree->move_list + sizeof(tree->move_list) / sizeof(Move)) return best;
+  if (!PlyListFits(tree, start)) return best;
 
+  // Step 3: the captures worth trying: those that win material outright or
+  // take the last piece, and the rest when the exchange does not lose.
+  // Capturing the king means the move that led here was illegal.
   Move* const end = GenerateCaptures(tree, ply, wtm, start);
   const Position& p = tree->position;
   const int opponent_pieces = p.total_pieces[wtm ^ 1];
@@ -82,18 +71,8 @@ int Quiesce(SearchState* tree, int alpha, int beta, int wtm, int ply) {
     if (e > alpha) BackUp(tree, ply);
     return e;
   }
-  // Insertion sort, highest key first; equal keys keep generation order.
-  for (int i = 1; i < kept; i++) {
-    const int key = keys[i];
-    const Move move = start[i];
-    int j = i - 1;
-    for (; j >= 0 && keys[j] < key; j--) {
-      keys[j + 1] = keys[j];
-      start[j + 1] = start[j];
-    }
-    keys[j + 1] = key;
-    start[j + 1] = move;
-  }
+  // Step 4: best first, each searched on the window that stands.
+  SortByKey(start, keys, kept);
 
   for (int i = 0; i < kept; i++) {
     const Move move = start[i];

@@ -51,15 +51,15 @@ void InitializeSMP() {
 }
 
 int SetRootAlpha(unsigned status, int alpha) {
-  if (status & 4) return -32769;
-  if (status & 2) return alpha - 200;
-  if (status & 1) return alpha - 100;
+  if (status & (kRootFailedLow << 2)) return -32769;
+  if (status & (kRootFailedLow << 1)) return alpha - 200;
+  if (status & kRootFailedLow) return alpha - 100;
   return alpha;
 }
 
 int SetRootBeta(unsigned status, int beta) {
-  if (status & 32) return 32769;
-  if (status & 16) return beta + 200;
-  if (status & 8) return beta + 100;
+  if (status & (kRootFailedHigh << 2)) return 32769;
+  if (status & (kRootFailedHigh << 1)) return beta + 200;
+  if (status & kRootFailedHigh) return beta + 100;
   return beta;
 }

@@ -12,7 +12,18 @@
 #include "board/position.h"
 #include "evaluate/pawn_entry.h"
 
+// A side mated at ply p scores p - MATE, its opponent MATE - p.
 constexpr int MATE = 32768;
+
+// Any score beyond kMateBound in magnitude is a mate: no evaluation comes
+// near it, and a mate at any ply the search reaches lands beyond it. The
+// transposition table keeps such scores relative to the storing node, so the
+// same mate is right at whatever ply it is found again.
+constexpr int kMateBound = 32468;
+
+// Depth counts quarter plies, so that extensions and reductions can be
+// fractions of a ply; one ply of depth is kPly.
+constexpr int kPly = 4;
 
 // Kinds of search asked of Iterate.
 enum SearchType : int { think = 1, puzzle = 2, annotate = 4 };
@@ -29,8 +40,19 @@ struct Variation {
 struct RootMove {
   uint64_t nodes;
   Move move;
-  uint32_t status;
+  uint32_t status;  // the kRoot* bits below
 };
+
+// Bits of RootMove::status. The fail counts widen the root window step by
+// step (SetRootAlpha, SetRootBeta); costly and late steer the time use and
+// the reduction of the root's later moves.
+constexpr uint32_t kRootFailedLow = 1;       // failed low once; 2 and 4 twice and three times
+constexpr uint32_t kRootFailedLowAny = 7;    // failed low at all
+constexpr uint32_t kRootFailedHigh = 8;      // failed high once; 16 and 32 twice and three times
+constexpr uint32_t kRootFailedHighAny = 56;  // failed high at all
+constexpr uint32_t kRootCostly = 64;         // many nodes in the last iteration
+constexpr uint32_t kRootLate = 128;          // may be reduced
+constexpr uint32_t kRootSearched = 256;      // searched in the current pass over the list
 
 struct NextStatus {
   int32_t phase;
@@ -87,6 +109,13 @@ struct alignas(128) SearchState {
   int32_t split_alpha, split_beta, split_value, split_side, split_depth, split_ply, split_threat;
   int32_t in_use;
 };
+
+// Room a ply's list may need in move_list: more than any position has moves.
+// A ply whose list could not get that much room is not searched further.
+constexpr int kPlyRoom = 256;
+inline bool PlyListFits(const SearchState* tree, const Move* start) {
+  return start + kPlyRoom <= tree->move_list + sizeof(tree->move_list) / sizeof(Move);
+}
 
 constexpr int MAX_THREADS = 8;
 constexpr int BLOCKS_PER_THREAD = 64;

@@ -47,7 +47,7 @@ void RootMoveList(int wtm) {
     if (swindle_mode && v == s.draw_scores[wtm] &&
         ((wtm && material > 0) || (!wtm && material < 0)))
       EGTB_draw = 1;
-    if (v > 32468) tb_root = -v - 1;
+    if (v > kMateBound) tb_root = -v - 1;
   }
 
   Move moves[256];
@@ -125,7 +125,7 @@ int SearchRoot(SearchState* tree, int alpha, int beta, int wtm, int depth) {
   const int opponent = wtm ^ 1;
   tree->in_check[1] =
       static_cast<uint8_t>(Attacked(tree, tree->position.king_square[wtm], opponent));
-  const int d = depth - 4;
+  const int d = depth - kPly;
   bool first = true;
   for (;;) {
     const int phase = NextRootMove(tree, tree, wtm);
@@ -155,8 +155,8 @@ int SearchRoot(SearchState* tree, int alpha, int beta, int wtm, int depth) {
     const uint64_t nodes_before = tree->nodes;
     // The search of the move at ply 2, quiescence when too shallow.
     auto child = [&](int lower, int upper, int child_depth) {
-      return child_depth < 4 ? -Quiesce(tree, -upper, -lower, opponent, 2)
-                             : -Search(tree, -upper, -lower, opponent, child_depth, 2, 1);
+      return child_depth < kPly ? -Quiesce(tree, -upper, -lower, opponent, 2)
+                                : -Search(tree, -upper, -lower, opponent, child_depth, 2, 1);
     };
     int v;
     if (first) {
@@ -202,16 +202,16 @@ int NextRootMove(SearchState* tree, SearchState* out_tree, int wtm) {
   RootMove* list = s.root_move_list;
   int searched = 0;
   for (int i = 0; i < s.root_move_count; i++)
-    if (list[i].status & 256) searched++;
-  if (searched == 1 && (list[0].status & 256) && s.root_score == s.window_alpha &&
-      !(list[0].status & (8 | 16 | 32)))
+    if (list[i].status & kRootSearched) searched++;
+  if (searched == 1 && (list[0].status & kRootSearched) && s.root_score == s.window_alpha &&
+      !(list[0].status & kRootFailedHighAny))
     return 0;
 
   int index = -1;
   for (int i = 0; i < s.root_move_count; i++) {
-    if (list[i].status & 256) continue;
+    if (list[i].status & kRootSearched) continue;
     if (search_move && list[i].move != search_move) {
-      list[i].status |= 256;
+      list[i].status |= kRootSearched;
       continue;
     }
     index = i;
@@ -220,7 +220,7 @@ int NextRootMove(SearchState* tree, SearchState* out_tree, int wtm) {
   if (index < 0) return 0;
   tree->root_move_index = index;
   tree->current_move[1] = list[index].move;
-  list[index].status |= 256;
+  list[index].status |= kRootSearched;
 
   if (tree->nodes > static_cast<uint64_t>(s.noise_nodes) && (s.display_options & 32)) {
     Lock(shared->lock_output);
@@ -245,5 +245,5 @@ int NextRootMove(SearchState* tree, SearchState* out_tree, int wtm) {
     std::fflush(stdout);
     Unlock(shared->lock_output);
   }
-  return (list[index].status & 128) ? 8 : 1;
+  return (list[index].status & kRootLate) ? kPhaseRemaining : kPhaseHashMove;
 }

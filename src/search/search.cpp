@@ -14,28 +14,9 @@
 #include "search/interrupt.h"
 #include "search/smp/locks.h"
 #include "search/smp/split.h"
+#include "search/variation.h"
 
 namespace {
-
-constexpr int kPlyRoom = 256;  // room a ply's move list may need
-
-inline void EndLine(SearchState* tree, int ply, int kind) {
-  Variation& pv = tree->pv[ply - 1];
-  pv.path[ply - 1] = tree->current_move[ply - 1];
-  pv.pathl = static_cast<uint8_t>(ply - 1);
-  pv.path_kind = static_cast<uint8_t>(kind);
-  pv.path_iteration = static_cast<uint8_t>(shared->depth_iteration);
-}
-
-inline void BackUp(SearchState* tree, int ply) {
-  Variation& from = tree->pv[ply];
-  Variation& to = tree->pv[ply - 1];
-  for (int i = ply; i <= from.pathl; i++) to.path[i] = from.path[i];
-  to.path_kind = from.path_kind;
-  to.pathl = from.pathl;
-  to.path_iteration = from.path_iteration;
-  to.path[ply - 1] = tree->current_move[ply - 1];
-}
 
 // The periodic poll of thread 0: input, then the clock.
 inline bool PollAndTime(SearchState* tree, int ply) {
@@ -46,8 +27,8 @@ inline bool PollAndTime(SearchState* tree, int ply) {
 
 // Score of a table result as seen at this ply.
 inline int TableValue(const SearchState* tree, int wtm, int v, int ply) {
-  if (v > 32468) return v + 1 - ply;
-  if (v < -32468) return v + ply;
+  if (v > kMateBound) return v + 1 - ply;
+  if (v < -kMateBound) return v + ply;
   if (v != 0) return v;
   int value = shared->draw_scores[wtm];
   const int material = tree->position.material_evaluation;
@@ -73,19 +54,23 @@ int PollInputAndTime(SearchState* tree, int ply) {
 }
 
 int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, int do_null) {
+  // Step 1: count the node; thread 0 polls input and the clock now and then.
+  // Beyond the last ply of the records the line simply ends.
   tree->nodes++;
   if (tree->thread_id == 0 && PollAndTime(tree, ply)) return 0;
   if (ply > 63) return beta;
   Position& position = tree->position;
   const int opponent = wtm ^ 1;
 
-  // Draws by repetition and by the fifty-move rule.
+  // Step 2: draws by repetition and by the fifty-move rule.
   if (RepetitionCheck(tree, ply, wtm)) {
     const int value = shared->draw_scores[wtm];
-    if (value < beta) EndLine(tree, ply, 0);
+    if (value < beta) EndLine(tree, ply, kLineSearch);
     return value;
   }
 
+  // Step 3: the transposition table: a cutoff or an exact score ends the
+  // node; an entry may also say that the null move would be useless.
   int threat = 0;
   switch (HashProbe(tree, ply, depth, wtm, &alpha, beta, &threat)) {
     case kHashLowerCut:
@@ -93,10 +78,10 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
     case kHashUpperCut:
       return alpha;
     case kHashExact:
-      if (alpha < beta) EndLine(tree, ply, 1);
+      if (alpha < beta) EndLine(tree, ply, kLineHashTable);
       return alpha;
     case kHashExactTable:
-      if (alpha < beta) EndLine(tree, ply, 2);
+      if (alpha < beta) EndLine(tree, ply, kLineEndgameTable);
       return alpha;
     case kHashAvoidNull:
       do_null = 0;
@@ -105,6 +90,9 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
       break;
   }
 
+  // Step 4: endgame tables, within the iteration's depth of the root and
+  // only right after a capture (or near the root), where a position first
+  // comes into a table; no castling rights, which the tables do not know.
   if (ply <= shared->depth_iteration && position.total_all_pieces <= EGTB_use &&
       !tree->status[ply].castle[0] && !tree->status[ply].castle[1] &&
       (CaptureOrPromote(tree->current_move[ply - 1]) || ply < 3)) {
@@ -113,22 +101,24 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
     if (EGTBProbe(tree, ply, wtm, &v)) {
       tree->tablebase_hits++;
       const int value = TableValue(tree, wtm, v, ply);
-      if (value < beta) EndLine(tree, ply, 2);
+      if (value < beta) EndLine(tree, ply, kLineEndgameTable);
       tree->pv[ply].pathl = 0;
       HashStore(tree, ply, kTableDepth, wtm, kHashExactType, value, threat);
       return value;
     }
   }
 
+  // Step 5: this ply's move list starts where the parent's ends.
   tree->in_check[ply + 1] = 0;
   Move* const list_start = tree->move_list_end[ply - 1];
   tree->move_list_end[ply] = list_start;
   // A line so long that its lists could overrun the move array ends here.
-  if (list_start + kPlyRoom > tree->move_list + sizeof(tree->move_list) / sizeof(Move))
-    return Quiesce(tree, alpha, beta, wtm, ply);
+  if (!PlyListFits(tree, list_start)) return Quiesce(tree, alpha, beta, wtm, ply);
   const int in_check = tree->in_check[ply];
 
-  // Null move.
+  // Step 6: null move. Not in check, and not without pieces, where passing
+  // is unsound (zugzwang); a deeper search with many pieces reduces more.
+  // A null move that gets mated marks a mate threat for the extensions.
   const int pieces = position.total_pieces[wtm];
   if (do_null && !in_check && pieces && (pieces > 9 || depth <= 27)) {
     const int reduction = pieces > 9 && depth > 24 ? null_max : null_min;
@@ -143,7 +133,7 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
       next.enpassant = 0;
     }
     int value;
-    if (depth - reduction < 4)
+    if (depth - reduction < kPly)
       value = -Quiesce(tree, -beta, 1 - beta, opponent, ply + 1);
     else
       value = -Search(tree, -beta, 1 - beta, opponent, depth - reduction, ply + 1, 0);
@@ -156,19 +146,20 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
     if (value == ply - 32766) threat = 1;
   }
 
-  tree->next_status[ply].phase = 1;
+  tree->next_status[ply].phase = kPhaseHashMove;
 
-  // Internal iterative deepening finds a move to try first on the root window.
-  if (do_null && !tree->hash_move[ply] && depth >= 12) {
+  // Step 7: internal iterative deepening finds a move to try first on the
+  // root window when the table has none.
+  if (do_null && !tree->hash_move[ply] && depth >= 3 * kPly) {
     const bool root_window = (ply & 1)
                                  ? alpha == shared->window_alpha && beta == shared->window_beta
                                  : alpha == -shared->window_beta && beta == -shared->window_alpha;
     if (root_window) {
       tree->current_move[ply] = 0;
-      int v = Search(tree, alpha, beta, wtm, depth - 8, ply, 1);
+      int v = Search(tree, alpha, beta, wtm, depth - 2 * kPly, ply, 1);
       if (SearchStopped(tree)) return 0;
       if (v <= alpha) {
-        v = Search(tree, -32768, beta, wtm, depth - 8, ply, 1);
+        v = Search(tree, -MATE, beta, wtm, depth - 2 * kPly, ply, 1);
         if (SearchStopped(tree)) return 0;
       }
       if (v >= beta)
@@ -176,10 +167,13 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
       else if (tree->pv[ply - 1].pathl >= ply)
         tree->hash_move[ply] = tree->pv[ply - 1].path[ply];
       tree->move_list_end[ply] = list_start;
-      tree->next_status[ply].phase = 1;
+      tree->next_status[ply].phase = kPhaseHashMove;
     }
   }
 
+  // Step 8: the moves in the staged order. A move that leaves the own king
+  // in check is skipped (evasions are legal by construction). The first
+  // move gets the full window; the later ones a zero window first.
   const int entry_alpha = alpha;
   int searched = 0;
   for (;;) {
@@ -188,7 +182,7 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
     if (!phase) break;
     const Move move = tree->current_move[ply];
     MakeMove(tree, ply, move, wtm);
-    if (depth >= 8) HashPrefetch(tree, opponent);
+    if (depth >= 2 * kPly) HashPrefetch(tree, opponent);
     if (!in_check && Attacked(tree, position.king_square[wtm], opponent)) {
       tree->nodes++;
       UnmakeMove(tree, ply, move, wtm);
@@ -198,13 +192,13 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
     if (searched == 0) {
       const int ext = SearchControl(tree, wtm, ply, depth, threat);
       tree->reduced_to_quiesce = 0;
-      const int e = ext - 4;
-      if (depth + e < 4) {
+      const int e = ext - kPly;
+      if (depth + e < kPly) {
         v = -Quiesce(tree, -beta, -alpha, opponent, ply + 1);
       } else {
         v = -Search(tree, -beta, -alpha, opponent, depth + e, ply + 1, 1);
         if (v > alpha && ext < 0 && !SearchStopped(tree))
-          v = -Search(tree, -beta, -alpha, opponent, depth - 4, ply + 1, 1);
+          v = -Search(tree, -beta, -alpha, opponent, depth - kPly, ply + 1, 1);
       }
     } else {
       v = SearchLaterMove(tree, alpha, beta, wtm, depth, ply, threat, false);
@@ -227,9 +221,10 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
     searched++;
     UnmakeMove(tree, ply, move, wtm);
 
-    // Offer the rest of this node to idle threads.
-    // The depth test comes first: it reads no counter that other threads change.
-    if (depth >= (depth + 4 * ply) * LoadRelaxed(shared->split_min_percent) / 100 &&
+    // Step 9: offer the rest of this node to idle threads, when enough of
+    // the iteration's depth is left here. The depth test comes first: it
+    // reads no counter that other threads change.
+    if (depth >= (depth + kPly * ply) * LoadRelaxed(shared->split_min_percent) / 100 &&
         LoadRelaxed(shared->idle_threads)) {
       tree->split_alpha = tree->split_value = alpha;
       tree->split_beta = beta;
@@ -254,11 +249,12 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
     }
   }
 
+  // Step 10: no legal move is mate or stalemate; otherwise store the
+  // result and back the best line up.
   if (searched == 0) {
-    const int value = Attacked(tree, position.king_square[wtm], opponent)
-                          ? ply - 32768
-                          : shared->draw_scores[wtm];
-    if (value >= alpha && value < beta) EndLine(tree, ply, 0);
+    const int value =
+        Attacked(tree, position.king_square[wtm], opponent) ? ply - MATE : shared->draw_scores[wtm];
+    if (value >= alpha && value < beta) EndLine(tree, ply, kLineSearch);
     return value;
   }
   if (alpha == entry_alpha) {
@@ -277,7 +273,7 @@ int SearchLaterMove(SearchState* tree, int alpha, int beta, int wtm, int depth, 
   const int opponent = wtm ^ 1;
   const int ext = SearchControl(tree, wtm, ply, depth, threat);
   tree->reduced_to_quiesce = 0;
-  int e = ext - 4;
+  int e = ext - kPly;
   // Futility: far below alpha near the leaves, a quiet move goes straight to
   // the quiescence search (or one ply shallower a little further up).
   if (!tree->in_check[ply] && !tree->in_check[ply + 1] && alpha >= -32267 && alpha <= 32267 &&
@@ -286,28 +282,28 @@ int SearchLaterMove(SearchState* tree, int alpha, int beta, int wtm, int depth, 
     if (depth <= 11) {
       if (material + (bishop_value + 1) / 2 <= alpha) tree->reduced_to_quiesce = 1;
     } else if (depth <= 19) {
-      if (material + (queen_value + 1) / 2 <= alpha) e -= 4;
+      if (material + (queen_value + 1) / 2 <= alpha) e -= kPly;
     }
   }
   // A reduced move that beats alpha is searched again one ply shallower than
   // normal, still on the zero window. The serial search does so only after
   // SearchControl's reduction; a participant of a split also after the
   // futility rule's.
-  const bool reduced = verify_futile ? e < -4 : ext < 0;
+  const bool reduced = verify_futile ? e < -kPly : ext < 0;
   int v;
-  if (depth + e < 4 || tree->reduced_to_quiesce) {
+  if (depth + e < kPly || tree->reduced_to_quiesce) {
     v = -Quiesce(tree, -alpha - 1, -alpha, opponent, ply + 1);
-    if (verify_futile && v > alpha && reduced && depth - 4 >= 4 && !SearchStopped(tree))
-      v = -Search(tree, -alpha - 1, -alpha, opponent, depth - 4, ply + 1, 1);
+    if (verify_futile && v > alpha && reduced && depth - kPly >= kPly && !SearchStopped(tree))
+      v = -Search(tree, -alpha - 1, -alpha, opponent, depth - kPly, ply + 1, 1);
   } else {
     v = -Search(tree, -alpha - 1, -alpha, opponent, depth + e, ply + 1, 1);
     if (v > alpha && reduced && !SearchStopped(tree))
-      v = -Search(tree, -alpha - 1, -alpha, opponent, depth - 4, ply + 1, 1);
+      v = -Search(tree, -alpha - 1, -alpha, opponent, depth - kPly, ply + 1, 1);
   }
   if (v > alpha && v < beta && !SearchStopped(tree)) {
-    const int d = depth + (e > -4 ? e : -4);
-    v = d < 4 ? -Quiesce(tree, -beta, -alpha, opponent, ply + 1)
-              : -Search(tree, -beta, -alpha, opponent, d, ply + 1, 1);
+    const int d = depth + (e > -kPly ? e : -kPly);
+    v = d < kPly ? -Quiesce(tree, -beta, -alpha, opponent, ply + 1)
+                 : -Search(tree, -beta, -alpha, opponent, d, ply + 1, 1);
   }
   return v;
 }
@@ -334,10 +330,10 @@ int SearchControl(SearchState* tree, int wtm, int ply, int depth, int threat) {
     tree->one_reply = 1;
   }
   if (ext == 0) {
-    if (tree->move_phase[ply] != 8) return 0;
+    if (tree->move_phase[ply] != kPhaseRemaining) return 0;
     tree->reduction_candidates++;
     const Move move = tree->current_move[ply];
-    if (reduce_min_depth <= depth - reduce_value - 4 && !tree->in_check[ply] &&
+    if (reduce_min_depth <= depth - reduce_value - kPly && !tree->in_check[ply] &&
         !CaptureOrPromote(move) &&
         (Piece(move) != pawn || (mask_pawn_passed[wtm][To(move)] & Pawns(position, opponent)))) {
       tree->reductions++;
@@ -345,7 +341,7 @@ int SearchControl(SearchState* tree, int wtm, int ply, int depth, int threat) {
     }
     return 0;
   }
-  const int e = ext < 4 ? ext : 4;
+  const int e = ext < kPly ? ext : kPly;  // at most one ply a move
   const int iteration = shared->depth_iteration;
   if (ply <= 2 * iteration || tree->one_reply) return e;
   if (ply <= 4 * iteration) return (4 * iteration - ply) * e / (2 * iteration);

@@ -53,7 +53,36 @@ int PollInputAndTime(SearchState* tree, int ply);
 int Quiesce(SearchState* tree, int alpha, int beta, int wtm, int ply);
 int Swap(SearchState* tree, int from, int to, int wtm);
 
-// Move ordering. The caller sets next_status[ply].phase = 1 first.
+// Insertion sort of a ply's list by key, highest first; equal keys keep
+// their generation order (the lists are short, and the order is behaviour).
+inline void SortByKey(Move* moves, int* keys, int count) {
+  for (int i = 1; i < count; i++) {
+    const int key = keys[i];
+    const Move move = moves[i];
+    int j = i - 1;
+    for (; j >= 0 && keys[j] < key; j--) {
+      keys[j + 1] = keys[j];
+      moves[j + 1] = moves[j];
+    }
+    keys[j + 1] = key;
+    moves[j + 1] = move;
+  }
+}
+
+// Move ordering. The caller sets next_status[ply].phase = kPhaseHashMove
+// first; each call hands out current_move[ply] and returns the phase it came
+// from, or 0 when the node has no move left. The root hands out its list
+// with kPhaseHashMove or, for moves that may be reduced, kPhaseRemaining.
+enum MovePhase : int {
+  kPhaseHashMove = 1,          // the transposition table's move
+  kPhaseGenerateCaptures = 2,  // captures generated and sorted
+  kPhaseGoodCaptures = 3,      // captures that do not lose material, best first
+  kPhaseKiller1 = 4,           // the newest killer
+  kPhaseKiller2 = 5,           // the older killer
+  kPhaseGenerateRest = 6,      // the non-captures generated
+  kPhaseSortEvasions = 7,      // in check: every evasion sorted by exchange
+  kPhaseRemaining = 8,         // the losing captures and every other move
+};
 int NextMove(SearchState* tree, int ply, int wtm);
 int NextEvasion(SearchState* tree, int ply, int wtm);
 void InitializeKillers();

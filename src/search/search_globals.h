@@ -29,7 +29,7 @@ extern int num_ponder_moves;
 // Game-loop values.
 extern Move last_opponent_move;
 extern int last_value;       // score of the last search, centre of the next window
-extern int last_mate_score;  // last score beyond 32468 in magnitude
+extern int last_mate_score;  // last score beyond kMateBound in magnitude
 extern int predicted;        // correct ponder predictions
 
 // Output settings.

@@ -122,7 +122,7 @@ int TimeCheck(SearchState* tree, int busy) {
     return 1;
   int searched = 0;
   for (int i = 0; i < s.root_move_count; i++)
-    if (s.root_move_list[i].status & 256) searched++;
+    if (s.root_move_list[i].status & kRootSearched) searched++;
   if (searched == 1) busy = 1;
   if (s.depth_iteration <= 2) return 0;
   const int elapsed = ElapsedSince(s.search_start);
@@ -153,7 +153,7 @@ int TimeCheck(SearchState* tree, int busy) {
   if (s.time_fixed) return 1;
 
   const unsigned first_status = s.root_move_list[0].status;
-  const bool failed_low = (first_status & 7) != 0;
+  const bool failed_low = (first_status & kRootFailedLowAny) != 0;
   const int r = s.root_score, p = s.previous_root_score, t = s.time_target;
   if (r == s.window_alpha && !failed_low && searched == 1) return 1;
   if ((r >= p - 24 && !failed_low) || (r > 350 && r >= p - 50)) return elapsed <= 2 * t ? busy : 1;

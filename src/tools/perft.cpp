@@ -11,10 +11,6 @@ uint64_t total_moves = 0;
 
 namespace {
 
-// Room one ply's moves may need in move_list.
-constexpr int kPlyRoom = 256;
-constexpr int kMoveListSize = sizeof(SearchState::move_list) / sizeof(Move);
-
 // One instance per side, with move making inlined: perft is also the
 // benchmark of make, unmake and generation.
 template <int side>
@@ -22,7 +18,7 @@ void Perft(SearchState* tree, int ply, int depth) {
   Move* const start = tree->move_list_end[ply - 1];
   // The per-ply records end at ply 64: a deeper count stops there instead of
   // running past them.
-  if (ply >= MAXPLY || start + kPlyRoom > tree->move_list + kMoveListSize) return;
+  if (ply >= MAXPLY || !PlyListFits(tree, start)) return;
   Move* end = GenerateCaptures(tree, ply, side, start);
   for (Move* m = start; m < end; m++)
     if (Captured(*m) == king) {

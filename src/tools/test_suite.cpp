@@ -33,8 +33,6 @@ struct Totals {
   float depth = 0;
 };
 
-bool SameMove(Move a, Move b) { return (a & 0x1fffff) == (b & 0x1fffff); }
-
 // Reads one line (512 bytes at most), cut at its newline with a carriage
 // return turned into a blank. False at the end of the file.
 bool ReadLine(std::FILE* file, char* line) {

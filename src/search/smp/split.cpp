@@ -190,7 +190,7 @@ int SearchSMP(SearchState* block, int alpha, int beta, int wtm, int depth, int p
 
     const Move move = block->current_move[ply];
     MakeMove(block, ply, move, wtm);
-    if (depth >= 8) HashPrefetch(block, opponent);
+    if (depth >= 2 * kPly) HashPrefetch(block, opponent);
     if (!in_check && Attacked(block, position.king_square[wtm], opponent)) {
       block->nodes++;
       UnmakeMove(block, ply, move, wtm);
