@@ -47,6 +47,16 @@ inline void RookLeavesHome(PlyStatus& s, int side, int square, uint64_t& hash) {
   }
 }
 
+// Moves a man of `side` between `from` and `to` on the bitboards, either way
+// (the same exclusive-or makes and unmakes the move).
+inline void ToggleMan(Position& p, int side, int piece, int from, int to) {
+  const Bitboard m = set_mask[from] | set_mask[to];
+  Boards(p, side, piece) ^= m;
+  Boards(p, side, occupied) ^= m;
+  p.bishops_queens ^= m & kInBishopsQueens[piece];
+  p.rooks_queens ^= m & kInRooksQueens[piece];
+}
+
 inline void CastlingRook(int side, int king_to, int& rook_from, int& rook_to) {
   if (king_to == rook_G[side]) {
     rook_from = rook_H[side];
@@ -79,11 +89,7 @@ inline void Make(SearchState* tree, int ply, Move move) {
 
   const int from = From(move), to = To(move), piece = Piece(move);
   const int captured = Captured(move), promote = Promote(move);
-  const Bitboard m = set_mask[from] | set_mask[to];
-  Boards(p, side, piece) ^= m;
-  Boards(p, side, occupied) ^= m;
-  p.bishops_queens ^= m & kInBishopsQueens[piece];
-  p.rooks_queens ^= m & kInRooksQueens[piece];
+  ToggleMan(p, side, piece, from, to);
   hash ^= randoms[side][piece][from] ^ randoms[side][piece][to];
   const int target_was = p.board[to];
   p.board[from] = 0;
@@ -146,10 +152,7 @@ inline void Make(SearchState* tree, int ply, Move move) {
         s.castle[side] = static_cast<int8_t>(-ply);
         int rook_from, rook_to;
         CastlingRook(side, to, rook_from, rook_to);
-        const Bitboard r = set_mask[rook_from] | set_mask[rook_to];
-        p.rooks_queens ^= r;
-        Boards(p, side, rook) ^= r;
-        Boards(p, side, occupied) ^= r;
+        ToggleMan(p, side, rook, rook_from, rook_to);
         hash ^= randoms[side][rook][rook_from] ^ randoms[side][rook][rook_to];
         p.board[rook_from] = 0;
         p.board[rook_to] = static_cast<int8_t>(pieces[side][rook]);
@@ -176,11 +179,7 @@ inline void Unmake(SearchState* tree, int ply, Move move) {
 
   const int from = From(move), to = To(move), piece = Piece(move);
   const int captured = Captured(move), promote = Promote(move);
-  const Bitboard m = set_mask[from] | set_mask[to];
-  Boards(p, side, piece) ^= m;
-  Boards(p, side, occupied) ^= m;
-  p.bishops_queens ^= m & kInBishopsQueens[piece];
-  p.rooks_queens ^= m & kInRooksQueens[piece];
+  ToggleMan(p, side, piece, from, to);
   p.board[to] = 0;
   p.board[from] = static_cast<int8_t>(pieces[side][piece]);
 
@@ -201,10 +200,7 @@ inline void Unmake(SearchState* tree, int ply, Move move) {
     if (from - to == 2 || to - from == 2) {
       int rook_from, rook_to;
       CastlingRook(side, to, rook_from, rook_to);
-      const Bitboard r = set_mask[rook_from] | set_mask[rook_to];
-      p.rooks_queens ^= r;
-      Boards(p, side, rook) ^= r;
-      Boards(p, side, occupied) ^= r;
+      ToggleMan(p, side, rook, rook_from, rook_to);
       p.board[rook_to] = 0;
       p.board[rook_from] = static_cast<int8_t>(pieces[side][rook]);
     }

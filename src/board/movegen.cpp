@@ -48,25 +48,34 @@ inline int TypeOn(const Position& p, int square) {
 
 constexpr int Word(int from, int to, int piece) { return from | (to << 6) | (piece << 12); }
 
-// Moves of one kind of man of `side` onto `targets`.
-template <int side, int piece>
-inline Move* PieceMoves(const Position& p, Bitboard targets, Move* list) {
+// The squares a man of type `piece` on `from` attacks.
+template <int piece>
+inline Bitboard PieceAttacks(int from, Bitboard all) {
+  if constexpr (piece == knight)
+    return knight_attacks[from];
+  else if constexpr (piece == bishop)
+    return BishopAttacks(from, all);
+  else if constexpr (piece == rook)
+    return RookAttacks(from, all);
+  else if constexpr (piece == queen)
+    return QueenAttacks(from, all);
+  else
+    return king_attacks[from];
+}
+
+// Moves of one kind of man of `side` onto `targets`; with `unpinned_only`
+// (the evasions) men pinned on their king are left out.
+template <int side, int piece, bool unpinned_only = false>
+inline Move* PieceMoves(SearchState* tree, Bitboard targets, Move* list) {
+  const Position& p = tree->position;
   const Bitboard all = AllMen(p);
   for (Bitboard men = Boards(p, side, piece); men;) {
     const int from = First<side>(men);
     Drop<side>(men, from);
-    Bitboard to_set;
-    if constexpr (piece == knight)
-      to_set = knight_attacks[from];
-    else if constexpr (piece == bishop)
-      to_set = BishopAttacks(from, all);
-    else if constexpr (piece == rook)
-      to_set = RookAttacks(from, all);
-    else if constexpr (piece == queen)
-      to_set = QueenAttacks(from, all);
-    else
-      to_set = king_attacks[from];
-    to_set &= targets;
+    Bitboard to_set = PieceAttacks<piece>(from, all) & targets;
+    if constexpr (unpinned_only) {
+      if (!to_set || PinnedOnKing(tree, side, from)) continue;
+    }
     const int base = Word(from, 0, piece);
     while (to_set) {
       const int to = First<side>(to_set);
@@ -87,6 +96,25 @@ inline Bitboard PawnCaptureTargets(Bitboard pawns) {
     return left ? (pawns & mask_left_edge) >> 9 : (pawns & mask_right_edge) >> 7;
 }
 
+// The pawn captures of `side` onto `targets`, towards the a-file first and
+// then towards the h-file; `emit` completes each move word (from, to and the
+// pawn set) and writes it with whatever promotions go with it.
+template <int side, typename Emit>
+inline Move* PawnCaptures(Bitboard pawns, Bitboard targets, Move* list, Emit emit) {
+  for (int pass = 0; pass < 2; pass++) {
+    Bitboard to_set = (pass == 0 ? PawnCaptureTargets<side, true>(pawns)
+                                 : PawnCaptureTargets<side, false>(pawns)) &
+                      targets;
+    const int offset = pass == 0 ? capleft[side] : capright[side];
+    while (to_set) {
+      const int to = First<side>(to_set);
+      Drop<side>(to_set, to);
+      list = emit(list, Word(to + offset, to, pawn), to);
+    }
+  }
+  return list;
+}
+
 template <int side>
 inline Bitboard PushTargets(Bitboard pawns) {
   if constexpr (side == white)
@@ -100,11 +128,11 @@ Move* Captures(SearchState* tree, int ply, Move* list) {
   const Position& p = tree->position;
   constexpr int enemy = side ^ 1;
   const Bitboard targets = Occupied(p, enemy);
-  list = PieceMoves<side, knight>(p, targets, list);
-  list = PieceMoves<side, bishop>(p, targets, list);
-  list = PieceMoves<side, rook>(p, targets, list);
-  list = PieceMoves<side, queen>(p, targets, list);
-  list = PieceMoves<side, king>(p, targets, list);
+  list = PieceMoves<side, knight>(tree, targets, list);
+  list = PieceMoves<side, bishop>(tree, targets, list);
+  list = PieceMoves<side, rook>(tree, targets, list);
+  list = PieceMoves<side, queen>(tree, targets, list);
+  list = PieceMoves<side, king>(tree, targets, list);
 
   const Bitboard empty = ~AllMen(p);
   const Bitboard pawns = Pawns(p, side);
@@ -119,21 +147,13 @@ Move* Captures(SearchState* tree, int ply, Move* list) {
 
   Bitboard capture_targets = targets;
   if (tree->status[ply].enpassant) capture_targets |= set_mask[tree->status[ply].enpassant];
-  for (int pass = 0; pass < 2; pass++) {
-    Bitboard to_set = (pass == 0 ? PawnCaptureTargets<side, true>(pawns)
-                                 : PawnCaptureTargets<side, false>(pawns)) &
-                      capture_targets;
-    const int offset = pass == 0 ? capleft[side] : capright[side];
-    while (to_set) {
-      const int to = First<side>(to_set);
-      Drop<side>(to_set, to);
-      const int captured = p.board[to] ? TypeOn(p, to) : pawn;
-      Move m = Word(to + offset, to, pawn) | (captured << 15);
-      if (Rank(to) == last_rank) m |= queen << 18;
-      *list++ = m;
-    }
-  }
-  return list;
+  // An empty target square is the en passant square: a pawn is taken.
+  return PawnCaptures<side>(pawns, capture_targets, list, [&](Move* out, Move m, int to) {
+    m |= (p.board[to] ? TypeOn(p, to) : pawn) << 15;
+    if (Rank(to) == last_rank) m |= queen << 18;
+    *out++ = m;
+    return out;
+  });
 }
 
 template <int side>
@@ -153,11 +173,11 @@ Move* NonCaptures(SearchState* tree, int ply, Move* list) {
       *list++ = Word(OOfrom[side], OOOto[side], king);
   }
 
-  list = PieceMoves<side, knight>(p, empty, list);
-  list = PieceMoves<side, bishop>(p, empty, list);
-  list = PieceMoves<side, rook>(p, empty, list);
-  list = PieceMoves<side, queen>(p, empty, list);
-  list = PieceMoves<side, king>(p, empty, list);
+  list = PieceMoves<side, knight>(tree, empty, list);
+  list = PieceMoves<side, bishop>(tree, empty, list);
+  list = PieceMoves<side, rook>(tree, empty, list);
+  list = PieceMoves<side, queen>(tree, empty, list);
+  list = PieceMoves<side, king>(tree, empty, list);
 
   const Bitboard pawns = Pawns(p, side);
   const Bitboard single = PushTargets<side>(pawns) & empty;
@@ -182,50 +202,13 @@ Move* NonCaptures(SearchState* tree, int ply, Move* list) {
   }
 
   const Bitboard promotion_targets = Occupied(p, enemy) & rank_mask[last_rank];
-  for (int pass = 0; pass < 2; pass++) {
-    Bitboard to_set = (pass == 0 ? PawnCaptureTargets<side, true>(pawns)
-                                 : PawnCaptureTargets<side, false>(pawns)) &
-                      promotion_targets;
-    const int offset = pass == 0 ? capleft[side] : capright[side];
-    while (to_set) {
-      const int to = First<side>(to_set);
-      Drop<side>(to_set, to);
-      const Move m = Word(to + offset, to, pawn) | (TypeOn(p, to) << 15);
-      *list++ = m | (rook << 18);
-      *list++ = m | (bishop << 18);
-      *list++ = m | (knight << 18);
-    }
-  }
-  return list;
-}
-
-// Moves of one kind of man of `side` onto `targets`, leaving out men pinned
-// on their king.
-template <int side, int piece>
-inline Move* UnpinnedMoves(SearchState* tree, Bitboard targets, Move* list) {
-  const Position& p = tree->position;
-  const Bitboard all = AllMen(p);
-  for (Bitboard men = Boards(p, side, piece); men;) {
-    const int from = First<side>(men);
-    Drop<side>(men, from);
-    Bitboard to_set;
-    if constexpr (piece == knight)
-      to_set = knight_attacks[from];
-    else if constexpr (piece == bishop)
-      to_set = BishopAttacks(from, all);
-    else if constexpr (piece == rook)
-      to_set = RookAttacks(from, all);
-    else
-      to_set = QueenAttacks(from, all);
-    to_set &= targets;
-    if (!to_set || PinnedOnKing(tree, side, from)) continue;
-    while (to_set) {
-      const int to = First<side>(to_set);
-      Drop<side>(to_set, to);
-      *list++ = Word(from, to, piece) | (TypeOn(p, to) << 15);
-    }
-  }
-  return list;
+  return PawnCaptures<side>(pawns, promotion_targets, list, [&](Move* out, Move m, int to) {
+    m |= TypeOn(p, to) << 15;
+    *out++ = m | (rook << 18);
+    *out++ = m | (bishop << 18);
+    *out++ = m | (knight << 18);
+    return out;
+  });
 }
 
 template <int side>
@@ -271,10 +254,10 @@ Move* Evasions(SearchState* tree, int ply, Move* list) {
   Bitboard targets = set_mask[checker] | Kings(p, enemy);
   if (dir1) targets |= obstructed[checker][king_sq];
 
-  list = UnpinnedMoves<side, knight>(tree, targets, list);
-  list = UnpinnedMoves<side, bishop>(tree, targets, list);
-  list = UnpinnedMoves<side, rook>(tree, targets, list);
-  list = UnpinnedMoves<side, queen>(tree, targets, list);
+  list = PieceMoves<side, knight, true>(tree, targets, list);
+  list = PieceMoves<side, bishop, true>(tree, targets, list);
+  list = PieceMoves<side, rook, true>(tree, targets, list);
+  list = PieceMoves<side, queen, true>(tree, targets, list);
 
   const Bitboard empty = ~all;
   const Bitboard pawns = Pawns(p, side);

@@ -10,24 +10,25 @@ namespace {
 constexpr int kTextSize = 16;
 constexpr int kInfinity = 32769;
 
+// Both time forms; `pad` selects the fixed-column console form.
+const char* FormatTime(char* text, unsigned t, bool pad) {
+  if (t < 6000)
+    std::snprintf(text, kTextSize, pad ? "%6.2f" : "%.2f", t / 100.0);
+  else
+    std::snprintf(text, kTextSize, pad ? "%3u:%02u" : "%u:%02u", t / 6000, (t / 100) % 60);
+  return text;
+}
+
 }  // namespace
 
 const char* DisplayTime(unsigned t) {
   static char text[kTextSize];
-  if (t < 6000)
-    std::snprintf(text, sizeof text, "%6.2f", t / 100.0);
-  else
-    std::snprintf(text, sizeof text, "%3u:%02u", t / 6000, (t / 100) % 60);
-  return text;
+  return FormatTime(text, t, true);
 }
 
 const char* DisplayTimeKibitz(unsigned t) {
   static char text[kTextSize];
-  if (t < 6000)
-    std::snprintf(text, sizeof text, "%.2f", t / 100.0);
-  else
-    std::snprintf(text, sizeof text, "%u:%02u", t / 6000, (t / 100) % 60);
-  return text;
+  return FormatTime(text, t, false);
 }
 
 const char* DisplayKM(unsigned n) {

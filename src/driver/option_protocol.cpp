@@ -64,6 +64,19 @@ void PlayingComputer() {
   book_selection_width = 1;
   usage_level = 0;
 }
+
+// A grandmaster or international master: fewer book candidates, an earlier
+// resignation and fewer searches before a draw offer, draws accepted, no
+// kibitz.
+void PlayingTitledPlayer(const char* line, int width, int most_resign, int count) {
+  Print(128, "%s", line);
+  book_selection_width = width;
+  resign = resign < most_resign ? resign : most_resign;
+  resign_count = count;
+  draw_count = 4;
+  accept_draws = 1;
+  kibitz = 0;
+}
 }  // namespace
 
 int CommandIgnore(SearchState*) { return kOptionDone; }
@@ -148,24 +161,8 @@ int CommandName(SearchState* tree) {
   if (mode != 1) {
     if (InList(AK_list, name)) kibitz = 4;
     if (InList(C_list, name)) PlayingComputer();
-    if (InList(GM_list, name)) {
-      Print(128, "playing a GM!\n");
-      book_selection_width = 3;
-      resign = resign < 6 ? resign : 6;
-      resign_count = 4;
-      draw_count = 4;
-      accept_draws = 1;
-      kibitz = 0;
-    }
-    if (InList(IM_list, name)) {
-      Print(128, "playing an IM!\n");
-      book_selection_width = 4;
-      resign = resign < 9 ? resign : 9;
-      resign_count = 5;
-      draw_count = 4;
-      accept_draws = 1;
-      kibitz = 0;
-    }
+    if (InList(GM_list, name)) PlayingTitledPlayer("playing a GM!\n", 3, 6, 4);
+    if (InList(IM_list, name)) PlayingTitledPlayer("playing an IM!\n", 4, 9, 5);
     int k = 0;
     if (InList(SP_list, name, &k)) {
       Print(128, "playing a special player!\n");

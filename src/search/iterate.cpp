@@ -19,6 +19,7 @@
 #include "egtb/probe.h"  // up: the root asks the tables
 #include "evaluate/evaluate.h"
 #include "platform/clock.h"
+#include "search/hash.h"
 #include "search/hash_probe.h"
 #include "search/search.h"
 #include "search/search_globals.h"
@@ -479,4 +480,15 @@ int Iterate(int wtm, int search_type, int root_list_done) {
   }
   CloseIterations(tree);
   return FinishSearch();
+}
+
+int IterateFromScratch() {
+  SearchState* tree = shared->blocks[0];
+  InitializeHashTables();
+  last_pv.path_iteration = 0;
+  shared->thinking = 1;
+  tree->status[1] = tree->status[0];
+  const int value = Iterate(wtm, think, 0);
+  shared->thinking = 0;
+  return value;
 }

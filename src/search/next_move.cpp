@@ -66,6 +66,24 @@ inline int CaptureKey(SearchState* tree, Move move, int wtm, bool* good) {
   return key;
 }
 
+// The last phase: the next move left in the ply's list from the cursor on
+// (slots already handed out hold 0). NextMove empties the slot it hands out,
+// since its list also holds moves handed out in earlier phases.
+template <bool clear>
+int NextListed(SearchState* tree, int ply, NextStatus& ns) {
+  Move* const end = tree->move_list_end[ply];
+  for (Move* m = ns.cursor; m < end; m++) {
+    if (*m) {
+      tree->current_move[ply] = *m;
+      if constexpr (clear) *m = 0;
+      ns.cursor = m + 1;
+      return kPhaseRemaining;
+    }
+  }
+  ns.cursor = end;
+  return 0;
+}
+
 }  // namespace
 
 int NextMove(SearchState* tree, int ply, int wtm) {
@@ -137,19 +155,8 @@ int NextMove(SearchState* tree, int ply, int wtm) {
       ns.phase = kPhaseRemaining;
       ns.cursor = start;
       [[fallthrough]];
-    case kPhaseRemaining: {
-      Move* const end = tree->move_list_end[ply];
-      for (Move* m = ns.cursor; m < end; m++) {
-        if (*m) {
-          tree->current_move[ply] = *m;
-          *m = 0;
-          ns.cursor = m + 1;
-          return kPhaseRemaining;
-        }
-      }
-      ns.cursor = end;
-      return 0;
-    }
+    case kPhaseRemaining:
+      return NextListed<true>(tree, ply, ns);
     default:
       Print(kPrintAll, "oops!  next_status.phase is bad! [normal %d]\n", ns.phase);
       return 0;
@@ -190,18 +197,8 @@ int NextEvasion(SearchState* tree, int ply, int wtm) {
       ns.cursor = start;
     }
       [[fallthrough]];
-    case kPhaseRemaining: {
-      Move* const end = tree->move_list_end[ply];
-      for (Move* m = ns.cursor; m < end; m++) {
-        if (*m) {
-          tree->current_move[ply] = *m;
-          ns.cursor = m + 1;
-          return kPhaseRemaining;
-        }
-      }
-      ns.cursor = end;
-      return 0;
-    }
+    case kPhaseRemaining:
+      return NextListed<false>(tree, ply, ns);
     default:
       std::printf("oops!  next_status.phase is bad! [evasion %d]\n", ns.phase);
       return 0;

@@ -24,6 +24,11 @@ extern const int p_values[13];  // by board code + 6: black king .. white king
 // pv[0] of blocks[0], the best move in root_move_list[0].
 int Iterate(int wtm, int search_type, int root_list_done);
 
+// A think search of the game position from empty hash tables and with no
+// earlier line to continue, so that its work depends on the position alone
+// (the benchmark, the test suites).
+int IterateFromScratch();
+
 // Root.
 void RootMoveList(int wtm);
 int SearchRoot(SearchState* tree, int alpha, int beta, int wtm, int depth);

@@ -12,7 +12,6 @@
 #include "driver/option_handlers.h"
 #include "driver/print.h"
 #include "platform/clock.h"
-#include "search/hash.h"
 #include "search/records.h"
 #include "search/search.h"
 
@@ -67,12 +66,7 @@ void Bench() {
     const BenchPosition& position = kBenchPositions[i];
     SetBoard(&tree->status[0], position.nwords, position.words, 0);
     search_depth = position.depth;
-    InitializeHashTables();
-    last_pv.path_iteration = 0;
-    shared->thinking = 1;
-    tree->status[1] = tree->status[0];
-    Iterate(wtm, think, 0);
-    shared->thinking = 0;
+    IterateFromScratch();
     total_nodes += tree->nodes;
     total_time += ClockDiff(static_cast<uint32_t>(shared->end_time),
                             static_cast<uint32_t>(shared->start_time));

@@ -14,7 +14,6 @@
 #include "driver/option_handlers.h"
 #include "driver/print.h"
 #include "platform/clock.h"
-#include "search/hash.h"
 #include "search/records.h"
 #include "search/search.h"
 #include "search/search_globals.h"
@@ -99,12 +98,7 @@ void AddSolution(SearchState* tree, char* word) {
 
 // Searches the position set up and judges the answer.
 void SearchAndJudge(SearchState* tree, Totals& totals) {
-  InitializeHashTables();
-  last_pv.path_iteration = 0;
-  shared->thinking = 1;
-  tree->status[1] = tree->status[0];
-  Iterate(wtm, think, 0);
-  shared->thinking = 0;
+  IterateFromScratch();
   totals.nodes += tree->nodes;
   totals.time += ClockDiff(static_cast<uint32_t>(shared->time_now),
                            static_cast<uint32_t>(shared->search_start));

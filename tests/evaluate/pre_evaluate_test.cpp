@@ -18,6 +18,9 @@ class PreEvaluateTest : public EvalTest {
  protected:
   void SetUp() override {
     EvalTest::SetUp();
+    // The messages are read at the default levels, whatever other suites
+    // of this process left behind.
+    shared->display_options = 0xcff;
     saved_ref_ = trans_ref;
     saved_size_ = hash_table_size;
     trans_ref = buckets_;
