@@ -25,7 +25,6 @@
 
 #include "driver/globals.h"
 #include "driver/input.h"
-#include "driver/option_flip.h"
 #include "driver/option_handlers.h"
 #include "epd/epd.h"
 

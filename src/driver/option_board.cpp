@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "board/board.h"
+#include "board/mirror.h"
 #include "board/notation.h"
 #include "board/setboard.h"
 #include "driver/format.h"
@@ -278,5 +279,17 @@ int CommandMn(SearchState*) {
   if (nargs < 2) return Usage("usage:  mn <number>");
   shared->move_number = std::atoi(args[1]);
   Print(128, "move number set to %d\n", shared->move_number);
+  return kOptionDone;
+}
+
+int CommandFlip(SearchState* tree) {
+  if (OptionBusy()) return kOptionBusy;
+  MirrorColours(tree);
+  return kOptionDone;
+}
+
+int CommandFlop(SearchState* tree) {
+  if (OptionBusy()) return kOptionBusy;
+  MirrorFiles(tree);
   return kOptionDone;
 }

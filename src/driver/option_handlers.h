@@ -26,7 +26,9 @@ int CommandScore(SearchState* tree);
 // (below 0 a square table, rank 8 first; 0 nothing; n values otherwise).
 void DisplayArray(const int* values, int size);
 
-// Board set-up.
+// Board set-up, and the two mirror transforms "flip" and "flop".
+int CommandFlip(SearchState* tree);
+int CommandFlop(SearchState* tree);
 int CommandSetboard(SearchState* tree);
 int CommandFenWord(SearchState* tree);
 

@@ -4,7 +4,7 @@
 // exception by design (it depends on the root side), so it stays off here.
 #include <string>
 
-#include "driver/option_flip.h"
+#include "board/mirror.h"
 #include "support/eval_test_util.h"
 #include "support/symmetry_positions.h"
 
@@ -25,11 +25,11 @@ TEST_P(Symmetry, FourOrientationsScoreAlike) {
   for (int ply : {0, 1}) tree->status[ply].castle[white] = tree->status[ply].castle[black] = 0;
   shared->root_side = wtm;
   const int as_read = ScoreAsEvtest();
-  CommandFlop(tree);
+  MirrorFiles(tree);
   const int flopped = ScoreAsEvtest();
-  CommandFlip(tree);
+  MirrorColours(tree);
   const int flipped = ScoreAsEvtest();
-  CommandFlop(tree);
+  MirrorFiles(tree);
   const int flopped_again = ScoreAsEvtest();
   EXPECT_EQ(flopped, as_read);
   EXPECT_EQ(flipped, as_read);
@@ -42,11 +42,11 @@ INSTANTIATE_TEST_SUITE_P(Evaluation, Symmetry, ::testing::ValuesIn(eval_test::kS
 TEST_F(EvalTest, FlipOfTheStartIsTheStartWithBlackToMove) {
   Load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w Kq -");
   const uint64_t key = tree->position.hash_key;
-  CommandFlip(tree);
+  MirrorColours(tree);
   EXPECT_EQ(wtm, 0);
   EXPECT_EQ(tree->status[0].castle[white], 2);
   EXPECT_EQ(tree->status[0].castle[black], 1);
-  CommandFlip(tree);
+  MirrorColours(tree);
   EXPECT_EQ(wtm, 1);
   EXPECT_EQ(tree->position.hash_key, key);
 }
@@ -55,9 +55,9 @@ TEST_F(EvalTest, MirrorsMoveTheEnPassantSquareAndFlopDropsCastling) {
   // Black just played d7-d5 beside the White pawn on e5.
   Load("rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6");
   ASSERT_EQ(tree->status[0].enpassant, 43);  // d6
-  CommandFlip(tree);
+  MirrorColours(tree);
   EXPECT_EQ(tree->status[0].enpassant, 19);  // d3: Black's e4 pawn takes there
-  CommandFlop(tree);
+  MirrorFiles(tree);
   EXPECT_EQ(tree->status[0].enpassant, 20);  // e3
   EXPECT_EQ(tree->status[0].castle[white], 0);
   EXPECT_EQ(tree->status[0].castle[black], 0);

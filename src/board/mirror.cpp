@@ -1,15 +1,8 @@
-// The mirror transforms keep the position playable: the en passant square is
-// mirrored with the board (left unmoved it would name a square no pawn can
-// take on, and the generators would build a corrupt capture), and "flop"
-// drops the castling rights, which cannot survive the king and rooks
-// changing files.
-#include "driver/option_flip.h"
+#include "board/mirror.h"
 
 #include "board/board.h"
-#include "driver/option.h"
 
-int CommandFlip(SearchState* tree) {
-  if (OptionBusy()) return kOptionBusy;
+void MirrorColours(SearchState* tree) {
   int8_t* board = tree->position.board;
   for (int sq = 0; sq < 32; sq++) {
     const int8_t low = board[sq];
@@ -23,11 +16,9 @@ int CommandFlip(SearchState* tree) {
   status.castle[black] = castle;
   if (status.enpassant) status.enpassant = static_cast<uint8_t>(status.enpassant ^ 56);
   SetChessBitBoards(&status);
-  return kOptionDone;
 }
 
-int CommandFlop(SearchState* tree) {
-  if (OptionBusy()) return kOptionBusy;
+void MirrorFiles(SearchState* tree) {
   int8_t* board = tree->position.board;
   for (int rank = 0; rank < 8; rank++) {
     for (int file = 0; file < 4; file++) {
@@ -41,5 +32,4 @@ int CommandFlop(SearchState* tree) {
   status.castle[white] = status.castle[black] = 0;
   if (status.enpassant) status.enpassant = static_cast<uint8_t>(status.enpassant ^ 7);
   SetChessBitBoards(&status);
-  return kOptionDone;
 }
