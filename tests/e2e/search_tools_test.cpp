@@ -25,11 +25,12 @@ const char* kQueenHangs = "4k3/8/5n2/3q4/4P3/8/8/4K3 w - -";
 const std::string kBar = "======================================================================";
 
 EngineRun RunWithFiles(const std::string& stdin_text,
-                       std::vector<std::pair<std::string, std::string>> files) {
+                       std::vector<std::pair<std::string, std::string>> files,
+                       int timeout_seconds = 60) {
   EngineInput input;
   input.stdin_text = stdin_text;
   input.files = std::move(files);
-  input.timeout_seconds = 60;
+  input.timeout_seconds = timeout_seconds;
   return RunEngine(input);
 }
 
@@ -75,9 +76,12 @@ TEST(SearchTools, BenchPrintsItsLinesAndTheSameNodesEveryRun) {
 #ifndef NDEBUG
   GTEST_SKIP() << "the benchmark's fixed depths take minutes without optimisation";
 #endif
-  // Two runs at once: with one thread the search is deterministic.
-  auto one = std::async(std::launch::async, [] { return RunWithFiles("bench\nsavepos\n", {}); });
-  auto two = std::async(std::launch::async, [] { return RunWithFiles("bench\n", {}); });
+  // Two runs at once: with one thread the search is deterministic. About 20 s
+  // each on an idle machine; the limit leaves room for a loaded one.
+  constexpr int kLimit = 600;
+  auto one =
+      std::async(std::launch::async, [] { return RunWithFiles("bench\nsavepos\n", {}, kLimit); });
+  auto two = std::async(std::launch::async, [] { return RunWithFiles("bench\n", {}, kLimit); });
   const EngineRun first = one.get();
   const EngineRun second = two.get();
   static const std::regex lines(
