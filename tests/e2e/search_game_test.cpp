@@ -141,13 +141,17 @@ TEST(SearchGame, IllegalLinesLeaveTheGameAsItWas) {
   EXPECT_TRUE(MoveLines(run.out).empty());
 }
 
+// The default time control gives the first move about 30 seconds: a search
+// stopped by a line ends the run well before that, also on a loaded machine
+// (where start-up alone can take seconds).
+constexpr double kPromptEnd = kSlow * 5.0 > 15.0 ? kSlow * 5.0 : 15.0;
+
 TEST(SearchGame, MoveNowStopsTheSearchWithItsBestMove) {
-  // The default time control gives the first move about 30 seconds.
   EngineInput input = Xboard("easy\ngo\n");
   input.later_stdin = {{0.5, "?\n"}};
   const auto timed = RunTimed(input);
   EXPECT_EQ(MoveLines(timed.run.out).size(), 1u) << timed.run.out;
-  EXPECT_LT(timed.seconds, kSlow * 5.0);
+  EXPECT_LT(timed.seconds, kPromptEnd);
 }
 
 TEST(SearchGame, ForceWhileThinkingPlaysNoMove) {
@@ -160,7 +164,7 @@ TEST(SearchGame, ForceWhileThinkingPlaysNoMove) {
   EXPECT_TRUE(MoveLines(timed.run.out).empty()) << timed.run.out;
   EXPECT_EQ(Record(timed.run, "game.001", 0), "e4");
   EXPECT_EQ(Record(timed.run, "game.001", 1), "e5");
-  EXPECT_LT(timed.seconds, kSlow * 5.0);
+  EXPECT_LT(timed.seconds, kPromptEnd);
 }
 
 TEST(SearchGame, NewWhileThinkingStartsTheGameWithoutAMove) {
@@ -169,7 +173,7 @@ TEST(SearchGame, NewWhileThinkingStartsTheGameWithoutAMove) {
   const auto timed = RunTimed(input);
   EXPECT_TRUE(MoveLines(timed.run.out).empty()) << timed.run.out;
   EXPECT_EQ(Record(timed.run, "game.001", 0), "d4");
-  EXPECT_LT(timed.seconds, kSlow * 5.0);
+  EXPECT_LT(timed.seconds, kPromptEnd);
 }
 
 TEST(SearchGame, LinesWhileThinking) {
