@@ -13,11 +13,11 @@ set -euo pipefail
 
 rounds=${1:-3}
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
 engine=$(realpath "${2:-$here/../build/release/bramik}")
-[ -x "$engine" ] || { echo "no engine at $engine (run make release)" >&2; exit 1; }
+require_binary "$engine" "engine (run make release)"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+make_scratch
 cd "$scratch"
 
 results=$scratch/results
@@ -32,13 +32,7 @@ for ((round = 1; round <= rounds; round++)); do
   echo "round $round of $rounds done" >&2
 done
 
-sort -k1,1n -k3,3n "$results" | awk '
-  function median(list, count,   sorted, i, j, tmp) {
-    for (i = 1; i <= count; i++) sorted[i] = list[i]
-    for (i = 2; i <= count; i++)
-      for (j = i; j > 1 && sorted[j - 1] > sorted[j]; j--) { tmp = sorted[j]; sorted[j] = sorted[j - 1]; sorted[j - 1] = tmp }
-    return count % 2 ? sorted[(count + 1) / 2] : (sorted[count / 2] + sorted[count / 2 + 1]) / 2
-  }
+sort -k1,1n -k3,3n "$results" | awk "$AWK_MEDIAN"'
   { c = ++count[$1]; nps[$1, c] = $3; secs[$1, c] = $4; nodes[$1, c] = $2 }
   END {
     printf "%7s %14s %8s %10s %8s %14s\n", "threads", "nodes/s", "x nps", "time (s)", "x time", "median nodes"
