@@ -23,6 +23,8 @@ Bitboard* magic_bishop_indices[64];
 Bitboard* magic_rook_indices[64];
 Bitboard magic_bishop_table[5248];
 Bitboard magic_rook_table[102400];
+SliderMagic bishop_magics[64];
+SliderMagic rook_magics[64];
 
 const uint64_t magic_bishop[64] = {
     0x0002020202020200ULL, 0x32840102121a0090ULL, 0x8810008200440108ULL, 0x00c4440180100200ULL,
@@ -109,20 +111,35 @@ Bitboard RelevantOccupancy(int square, const int (&steps)[4][2]) {
   return mask;
 }
 
+// The index of an occupancy inside a square's slice.
+uint64_t SliceIndex(Bitboard occupied, Bitboard mask, uint64_t magic, int shift) {
+#if defined(__BMI2__)
+  (void)magic;
+  (void)shift;
+  return __builtin_ia32_pext_di(occupied, mask);
+#else
+  (void)mask;
+  return (occupied * magic) >> shift;
+#endif
+}
+
 void FillSlider(Bitboard* table, Bitboard* indices[64], Bitboard masks[64],
-                const uint64_t magic[64], const int shift[64], const int (&steps)[4][2]) {
+                const uint64_t magic[64], const int shift[64], const int (&steps)[4][2],
+                SliderMagic records[64]) {
   Bitboard* slice = table;
   for (int square = 0; square < 64; square++) {
     masks[square] = RelevantOccupancy(square, steps);
     indices[square] = slice;
+    records[square] = {masks[square], magic[square], slice, shift[square]};
     int squares[12];
     int count = 0;
     for (Bitboard b = masks[square]; b; b &= b - 1) squares[count++] = std::countr_zero(b);
     for (Bitboard i = 0; i < (Bitboard{1} << count); i++) {
       const Bitboard occupied = InitializeMagicOccupied(squares, count, i);
-      slice[(occupied * magic[square]) >> shift[square]] = SliderAttacks(square, occupied, steps);
+      slice[SliceIndex(occupied, masks[square], magic[square], shift[square])] =
+          SliderAttacks(square, occupied, steps);
     }
-    slice += Bitboard{1} << (64 - shift[square]);
+    slice += Bitboard{1} << (kSliderIndexByExtract ? count : 64 - shift[square]);
   }
 }
 
@@ -158,9 +175,9 @@ int InitializeFindAttacks(int position, int occupancy, int length) {
 
 void InitializeMagic() {
   FillSlider(magic_bishop_table, magic_bishop_indices, magic_bishop_mask, magic_bishop,
-             magic_bishop_shift, bishop_steps);
+             magic_bishop_shift, bishop_steps, bishop_magics);
   FillSlider(magic_rook_table, magic_rook_indices, magic_rook_mask, magic_rook, magic_rook_shift,
-             rook_steps);
+             rook_steps, rook_magics);
 }
 
 void InitializeAttackBoards() {

@@ -35,14 +35,41 @@ extern Bitboard* magic_rook_indices[64];
 extern Bitboard magic_bishop_table[5248];
 extern Bitboard magic_rook_table[102400];
 
+// One square's slider lookup in one record (a 32-byte half cache line), so an
+// attack question touches one line of the record table and one of the attack
+// table, not one line each for mask, multiplier, shift and slice. Filled by
+// InitializeMagic from the tables above. Where the processor has a parallel
+// bit extract (BMI2), the index is the mask's bits of the occupancy, packed:
+// the same attack sets, one instruction instead of a multiply and a shift,
+// in slices of the mask's full size (the rook table is sized for them).
+struct alignas(32) SliderMagic {
+  Bitboard mask;
+  uint64_t magic;
+  const Bitboard* attacks;
+  int shift;
+};
+extern SliderMagic bishop_magics[64];
+extern SliderMagic rook_magics[64];
+
+#if defined(__BMI2__)
+inline constexpr bool kSliderIndexByExtract = true;
+#else
+inline constexpr bool kSliderIndexByExtract = false;
+#endif
+
+inline Bitboard SliderLookup(const SliderMagic& m, Bitboard occupied) {
+#if defined(__BMI2__)
+  return m.attacks[__builtin_ia32_pext_di(occupied, m.mask)];
+#else
+  return m.attacks[((occupied & m.mask) * m.magic) >> m.shift];
+#endif
+}
+
 inline Bitboard BishopAttacks(int square, Bitboard occupied) {
-  return magic_bishop_indices[square]
-                             [((occupied & magic_bishop_mask[square]) * magic_bishop[square]) >>
-                              magic_bishop_shift[square]];
+  return SliderLookup(bishop_magics[square], occupied);
 }
 inline Bitboard RookAttacks(int square, Bitboard occupied) {
-  return magic_rook_indices[square][((occupied & magic_rook_mask[square]) * magic_rook[square]) >>
-                                    magic_rook_shift[square]];
+  return SliderLookup(rook_magics[square], occupied);
 }
 inline Bitboard QueenAttacks(int square, Bitboard occupied) {
   return BishopAttacks(square, occupied) | RookAttacks(square, occupied);

@@ -3,6 +3,7 @@
 // UnmakeMove in board.h.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -35,14 +36,15 @@ inline int8_t& CountOf(Position& p, int type, int side) {
   return reinterpret_cast<int8_t*>(&p)[kCountOffset[type] + side];
 }
 
-// A rook leaving or lost on its home square ends that side's right there.
-inline void RookLeavesHome(PlyStatus& s, int side, int square, uint64_t& hash) {
-  if (s.castle[side] <= 0) return;
-  if (square == rook_A[side] && (s.castle[side] & 2)) {
-    s.castle[side] &= 1;
+// A rook leaving or lost on its home square ends that side's right there;
+// `castle` is that side's castling field.
+inline void RookLeavesHome(int& castle, int side, int square, uint64_t& hash) {
+  if (castle <= 0) return;
+  if (square == rook_A[side] && (castle & 2)) {
+    castle &= 1;
     hash ^= castle_random[side][1];
-  } else if (square == rook_H[side] && (s.castle[side] & 1)) {
-    s.castle[side] &= 2;
+  } else if (square == rook_H[side] && (castle & 1)) {
+    castle &= 2;
     hash ^= castle_random[side][0];
   }
 }
@@ -55,6 +57,18 @@ inline void ToggleMan(Position& p, int side, int piece, int from, int to) {
   Boards(p, side, occupied) ^= m;
   p.bishops_queens ^= m & kInBishopsQueens[piece];
   p.rooks_queens ^= m & kInRooksQueens[piece];
+}
+
+// The ply status as one word, enpassant in the low byte, castle[black],
+// castle[white] and reversible above it. Make works on the fields in registers
+// and writes the word whole: byte stores into a status copy on the stack,
+// read back wider, stall the store-to-load forwarding on every move.
+static_assert(offsetof(PlyStatus, enpassant) == 0 && offsetof(PlyStatus, castle) == 1 &&
+              offsetof(PlyStatus, reversible) == 3);
+inline uint32_t StatusWord(int enpassant, int castle_black, int castle_white, int reversible) {
+  return static_cast<uint32_t>(enpassant & 0xff) | static_cast<uint32_t>(castle_black & 0xff) << 8 |
+         static_cast<uint32_t>(castle_white & 0xff) << 16 |
+         static_cast<uint32_t>(reversible & 0xff) << 24;
 }
 
 inline void CastlingRook(int side, int king_to, int& rook_from, int& rook_to) {
@@ -77,15 +91,19 @@ inline void Make(SearchState* tree, int ply, Move move) {
   // Callers keep the count below 128 (MakeMoveRoot trims the game's list); the
   // mask only keeps a caller that does not from writing past the list.
   tree->repetition_list[side][tree->repetition_count[side]++ & 127] = p.hash_key;
-  PlyStatus s = tree->status[ply];
+  const uint32_t status = std::bit_cast<uint32_t>(tree->status[ply]);
+  const int enpassant_was = static_cast<int>(status & 0xff);
+  int castle_own = static_cast<int8_t>(status >> (side ? 16 : 8));
+  int castle_enemy = static_cast<int8_t>(status >> (side ? 8 : 16));
+  int reversible = static_cast<int>(status >> 24);
   tree->save_hash_key[ply] = p.hash_key;
   tree->save_pawn_hash_key[ply] = p.pawn_hash_key;
-  uint64_t hash = p.hash_key ^ enpassant_random[s.enpassant];  // entry 0 is 0
+  uint64_t hash = p.hash_key ^ enpassant_random[enpassant_was];  // entry 0 is 0
   uint64_t pawn_hash = p.pawn_hash_key;
-  s.enpassant = 0;
+  int enpassant = 0;
   // Saturates instead of wrapping, so a very long reversible stretch stays a
   // fifty-move draw.
-  s.reversible = static_cast<uint8_t>(s.reversible + (s.reversible < 255));
+  reversible += reversible < 255;
 
   const int from = From(move), to = To(move), piece = Piece(move);
   const int captured = Captured(move), promote = Promote(move);
@@ -96,7 +114,7 @@ inline void Make(SearchState* tree, int ply, Move move) {
   p.board[to] = static_cast<int8_t>(pieces[side][piece]);
 
   if (captured) {
-    s.reversible = 0;
+    reversible = 0;
     p.total_all_pieces--;
     p.material_evaluation -= piece_values[enemy][captured];
     if (piece == pawn && target_was == 0) {
@@ -118,13 +136,13 @@ inline void Make(SearchState* tree, int ply, Move move) {
       CountOf(p, captured, enemy) =
           static_cast<int8_t>(CountOf(p, captured, enemy) - kCountStep[captured]);
       pawn_hash ^= captured == pawn ? randoms[enemy][pawn][to] : 0;
-      if (captured == rook) RookLeavesHome(s, enemy, to, hash);
+      if (captured == rook) RookLeavesHome(castle_enemy, enemy, to, hash);
     }
   }
 
   if (piece == pawn) {
     pawn_hash ^= randoms[side][pawn][from] ^ randoms[side][pawn][to];
-    s.reversible = 0;
+    reversible = 0;
     if (promote) {
       p.total_pawns[side]--;
       Boards(p, side, pawn) ^= set_mask[to];
@@ -140,16 +158,16 @@ inline void Make(SearchState* tree, int ply, Move move) {
     } else if ((from - to == 16 || to - from == 16) && (mask_eptest[to] & Pawns(p, enemy))) {
       // Only a double push that an enemy pawn can take gets a square: keys of
       // positions without a possible capture stay equal.
-      s.enpassant = static_cast<uint8_t>(to + epsq[side]);
-      hash ^= enpassant_random[s.enpassant];
+      enpassant = to + epsq[side];
+      hash ^= enpassant_random[enpassant];
     }
   } else if (piece == king) {
     p.king_square[side] = to;
-    if (s.castle[side] > 0) {
-      if (s.castle[side] & 2) hash ^= castle_random[side][1];
-      if (s.castle[side] & 1) hash ^= castle_random[side][0];
+    if (castle_own > 0) {
+      if (castle_own & 2) hash ^= castle_random[side][1];
+      if (castle_own & 1) hash ^= castle_random[side][0];
       if (from - to == 2 || to - from == 2) {
-        s.castle[side] = static_cast<int8_t>(-ply);
+        castle_own = -ply;
         int rook_from, rook_to;
         CastlingRook(side, to, rook_from, rook_to);
         ToggleMan(p, side, rook, rook_from, rook_to);
@@ -157,16 +175,18 @@ inline void Make(SearchState* tree, int ply, Move move) {
         p.board[rook_from] = 0;
         p.board[rook_to] = static_cast<int8_t>(pieces[side][rook]);
       } else {
-        s.castle[side] = 0;
+        castle_own = 0;
       }
     }
   } else if (piece == rook) {
-    RookLeavesHome(s, side, from, hash);
+    RookLeavesHome(castle_own, side, from, hash);
   }
 
   p.hash_key = hash;
   p.pawn_hash_key = pawn_hash;
-  tree->status[ply + 1] = s;
+  tree->status[ply + 1] =
+      std::bit_cast<PlyStatus>(side ? StatusWord(enpassant, castle_enemy, castle_own, reversible)
+                                    : StatusWord(enpassant, castle_own, castle_enemy, reversible));
 }
 
 template <int side>
