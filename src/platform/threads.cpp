@@ -42,6 +42,8 @@ bool PlatformSetAffinity(const CpuSet& set) {
 
 int PlatformCurrentCpu() { return sched_getcpu(); }
 
+void PlatformYield() { sched_yield(); }
+
 PlatformThread* PlatformStartThread(void (*function)(int), int argument) {
   auto* handle = new (std::nothrow) PlatformThread;
   if (!handle) return nullptr;

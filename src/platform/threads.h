@@ -14,6 +14,12 @@ inline void PlatformSpinPause() {
 #endif
 }
 
+// Offers the rest of the calling thread's time slice to another thread ready
+// to run, and returns at once when there is none. A busy wait that has spun
+// a while calls it, so that on a machine with more running threads than
+// processors the waiter does not hold the processor the awaited thread needs.
+void PlatformYield();
+
 // A set of processors, bit i for processor i (processors 0 .. 1023).
 struct CpuSet {
   static constexpr int kWords = 16;

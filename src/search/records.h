@@ -118,6 +118,8 @@ inline bool PlyListFits(const SearchState* tree, const Move* start) {
 }
 
 constexpr int MAX_THREADS = 8;
+// The unit of memory traffic between processors.
+constexpr int kCacheLine = 64;
 constexpr int BLOCKS_PER_THREAD = 64;
 
 struct SharedState {
@@ -143,16 +145,6 @@ struct SharedState {
   int32_t elapsed_start;
   int32_t elapsed;
   SearchState* blocks[MAX_THREADS * BLOCKS_PER_THREAD + 1];
-  SearchState* thread_work[MAX_THREADS];
-  int32_t lock_threads;
-  int32_t lock_output;
-  int32_t lock_root;
-  int32_t split_count;
-  int32_t split_aborts;
-  int32_t blocks_high_water;
-  int32_t idle_threads;
-  int32_t threads_started;
-  int32_t threads_ready;
   int32_t engine_side;
   int32_t nps_average;
   int32_t nodes_per_check;
@@ -190,6 +182,21 @@ struct SharedState {
   int32_t moves_out_of_book;
   int32_t timebook_factor, timebook_span;
   int32_t smp_nice;
+
+  // The fields the threads write while a search runs, each group on cache
+  // lines of its own: every searching thread reads the fields above (and
+  // idle_threads) at nearly every node, and a write that shared their line
+  // would take it from all of them at once.
+  alignas(kCacheLine) SearchState* thread_work[MAX_THREADS];  // polled by each idle thread
+  alignas(kCacheLine) int32_t lock_threads;
+  int32_t split_count;  // this group is written under lock_threads
+  int32_t split_aborts;
+  int32_t blocks_high_water;
+  int32_t threads_started;
+  int32_t threads_ready;
+  alignas(kCacheLine) int32_t idle_threads;
+  alignas(kCacheLine) int32_t lock_output;
+  int32_t lock_root;
 };
 
 // The one process-wide record, and the game's side to move.

@@ -17,12 +17,21 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/threads.h"
+
+// Reads of a held lock between two yields: far more than any normal hold.
+constexpr uint32_t kLockReadsBeforeYield = 1u << 14;
+
 inline void Lock(int32_t& lock) {
   std::atomic_ref<int32_t> word(lock);
   // Between attempts the waiter only reads the lock: an exchange takes the
-  // cache line away from the holder, a read shares it.
+  // cache line away from the holder, a read shares it. A holder that lost its
+  // processor (more running threads than processors) keeps the lock for a
+  // whole time slice, so a wait that lasts yields now and then.
+  uint32_t reads = 0;
   while (word.exchange(1, std::memory_order_acquire) != 0) {
     while (word.load(std::memory_order_relaxed) != 0) {
+      if (++reads % kLockReadsBeforeYield == 0) PlatformYield();
     }
   }
 }

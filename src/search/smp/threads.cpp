@@ -42,6 +42,12 @@ constexpr uint64_t kExitWaitMs = 2000;
 // Input and time checks of thread 0 while it waits at a split.
 constexpr uint64_t kWaitPollMs = 10;
 
+// Pauses (some tens of microseconds in all) an idle thread spins before it
+// starts yielding between polls: a split offered meanwhile is taken at
+// once, and a thread that stays idle longer leaves the processor to a thread
+// with work when the machine has fewer processors than running threads.
+constexpr uint32_t kSpinsBeforeYield = 4096;
+
 int Limit() {
   const int limit = LoadRelaxed(shared->thread_limit);
   return limit < MAX_THREADS ? limit : MAX_THREADS;
@@ -165,7 +171,9 @@ int ThreadWait(int tid, SearchState* waiting) {
                   : LoadRelaxed(s.threads_quit) != 0)
         break;
       PlatformSpinPause();
-      if (polls && (++spins & 1023) == 0) {
+      ++spins;
+      if (spins >= kSpinsBeforeYield) PlatformYield();
+      if (polls && (spins & 1023) == 0) {
         const uint64_t now = PlatformTickCountMs();
         if (!next_poll) {
           next_poll = now + kWaitPollMs;
