@@ -59,11 +59,22 @@ constexpr int RelativeRank(int side, int rank) { return side ? rank : 7 - rank; 
 
 constexpr int square_color(int square) { return ((square & 7) + (square >> 3) + 1) & 1; }
 
-inline int Distance(int a, int b) {
-  const int df = std::abs((a & 7) - (b & 7));
-  const int dr = std::abs((a >> 3) - (b >> 3));
-  return df > dr ? df : dr;
-}
+// King steps between two squares, looked up: the terms ask for it several
+// times per piece, and a load is cheaper than the arithmetic. Square 64 (the
+// LSB of an empty set) has its row too, as the arithmetic gave it one.
+struct DistanceTable {
+  int8_t table[65][65];
+  constexpr DistanceTable() : table{} {
+    for (int a = 0; a <= 64; a++)
+      for (int b = 0; b <= 64; b++) {
+        const int df = (a & 7) > (b & 7) ? (a & 7) - (b & 7) : (b & 7) - (a & 7);
+        const int dr = (a >> 3) > (b >> 3) ? (a >> 3) - (b >> 3) : (b >> 3) - (a >> 3);
+        table[a][b] = static_cast<int8_t>(df > dr ? df : dr);
+      }
+  }
+};
+inline constexpr DistanceTable distance_table{};
+inline int Distance(int a, int b) { return distance_table.table[a][b]; }
 inline int FileDistance(int a, int b) { return std::abs((a & 7) - (b & 7)); }
 inline int RankDistance(int a, int b) { return std::abs((a >> 3) - (b >> 3)); }
 
