@@ -8,7 +8,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
-#include "eval_test_util.h"
+#include "support/eval_test_util.h"
 
 namespace {
 
