@@ -27,11 +27,20 @@ done
 make_scratch
 mkdir "$scratch/old" "$scratch/new"
 
-# run WHO BINARY: prints "nodes nodes_per_second" (each in its own directory,
-# for the log files).
+# run WHO BINARY: prints "nodes nodes_per_second cpu_seconds", the rate from
+# the engine's clock (wall time) and the processor time the whole process
+# used; each binary runs in its own directory, for the log files. On a
+# machine with more running threads than processors the wall-time rate also
+# measures how often the process waited for a processor; the rate by
+# processor time does not.
 run() {
-  (cd "$scratch/$1" && printf 'bench\nquit\n' | "$2" 2>&1 |
-    awk '/^Total nodes:/ {n = $NF} /^Raw nodes per second:/ {r = $NF} END {print n, r}')
+  (
+    cd "$scratch/$1"
+    TIMEFORMAT=%U
+    { time printf 'bench\nquit\n' | "$2" >engine.out 2>&1; } 2>cpu.out
+    awk -v cpu="$(cat cpu.out)" '/^Total nodes:/ {n = $NF} /^Raw nodes per second:/ {r = $NF}
+                                 END {print n, r, cpu}' engine.out
+  )
 }
 
 for ((round = 1; round <= rounds; round++)); do
@@ -44,15 +53,19 @@ done
 
 awk "$AWK_MEDIAN"'
   {
-    n++; old[n] = $2; new[n] = $4; ratio[n] = $4 / $2; nodes[$1] = 1; nodes[$3] = 1
+    n++; old[n] = $2; new[n] = $5; ratio[n] = $5 / $2; nodes[$1] = 1; nodes[$4] = 1
+    cpu_old[n] = $1 / $3; cpu_new[n] = $4 / $6; cpu_ratio[n] = cpu_new[n] / cpu_old[n]
     if (n == 1 || ratio[n] < lo) lo = ratio[n]
     if (n == 1 || ratio[n] > hi) hi = ratio[n]
+    if (n == 1 || cpu_ratio[n] < cpu_lo) cpu_lo = cpu_ratio[n]
+    if (n == 1 || cpu_ratio[n] > cpu_hi) cpu_hi = cpu_ratio[n]
   }
   END {
-    printf "old   %12.0f nodes/s (median of %d runs)\n", median(old, n), n
-    printf "new   %12.0f nodes/s\n", median(new, n)
-    printf "ratio new/old %.3f (median of the per-round ratios; lowest %.3f, highest %.3f)\n",
-           median(ratio, n), lo, hi
+    printf "%-30s %14s %14s\n", "", "by wall time", "by CPU time"
+    printf "%-30s %14.0f %14.0f\n", "old nodes/s (median of " n ")", median(old, n), median(cpu_old, n)
+    printf "%-30s %14.0f %14.0f\n", "new nodes/s", median(new, n), median(cpu_new, n)
+    printf "%-30s %14.3f %14.3f\n", "ratio new/old (median)", median(ratio, n), median(cpu_ratio, n)
+    printf "%-30s %6.3f-%-7.3f %6.3f-%-7.3f\n", "lowest-highest round", lo, hi, cpu_lo, cpu_hi
     distinct = 0; for (k in nodes) distinct++
     if (distinct != 1) { print "NODE COUNTS DIFFER: the search changed"; exit 1 }
     for (k in nodes) printf "nodes %s in every run\n", k
