@@ -11,9 +11,7 @@ namespace {
 
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-bool IsOpcodeChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
-}
+bool IsOpcodeChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
 const char* SkipSpace(const char* p) {
   while (*p && IsSpace(*p)) p++;
@@ -247,8 +245,7 @@ char* EPDEncode(EPDRecord* epd) {
       if (run) EPDTextAppendChar(&t, static_cast<char>('0' + run));
       run = 0;
       const char letter = ascpv[cv_p_cpv[cp]];
-      EPDTextAppendChar(&t, cv_c_cpv[cp] == c_w ? letter
-                                                : static_cast<char>(std::tolower(letter)));
+      EPDTextAppendChar(&t, cv_c_cpv[cp] == c_w ? letter : static_cast<char>(std::tolower(letter)));
     }
     if (run) EPDTextAppendChar(&t, static_cast<char>('0' + run));
     if (r) EPDTextAppendChar(&t, '/');
@@ -279,8 +276,11 @@ char* EPDEncode(EPDRecord* epd) {
           EPDTextAppendStr(&t, eov->text);
           EPDTextAppendChar(&t, '"');
           break;
-        case kEOVSymbol: EPDTextAppendStr(&t, eov->text); break;
-        default: EPDSwitchFault("EPDEncode");
+        case kEOVSymbol:
+          EPDTextAppendStr(&t, eov->text);
+          break;
+        default:
+          EPDSwitchFault("EPDEncode");
       }
     }
     EPDTextAppendChar(&t, ';');

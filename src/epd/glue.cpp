@@ -1,10 +1,9 @@
 // The EPD command glue: the command table, the dispatcher with its parameter
 // rule and fault line, and the commands that have no body of their own.
-#include "epd/epd.h"
-
 #include <cstdio>
 #include <cstring>
 
+#include "epd/epd.h"
 #include "epd/kit_startup.h"
 
 const char* egcommstrv[kEPDCommandCount];

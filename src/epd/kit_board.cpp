@@ -33,8 +33,6 @@ int16_t count_cpv[2][6];
 
 namespace {
 
-int XIndex(int sq) { return ((sq >> 3) + 4) * 16 + (sq & 7) + 4; }
-
 void ScanKings() {
   ese.ksq[c_w] = ese.ksq[c_b] = -1;
   for (int16_t sq = 0; sq < kEPDSquares; sq++) {
@@ -76,12 +74,11 @@ void EPDInitConstantTables() {
   inv_cv[c_b] = c_w;
 
   const int16_t steps[16] = {1, 8, -1, -8, 9, 7, -9, -7, 10, 17, 15, 6, -10, -17, -15, -6};
-  const int16_t xsteps[16] = {1,  16,  -1,  -16, 17,  15,  -17, -15,
-                              18, 33, 31, 14, -18, -33, -31, -14};
+  const int16_t xsteps[16] = {1, 16, -1, -16, 17, 15, -17, -15, 18, 33, 31, 14, -18, -33, -31, -14};
   std::memcpy(dvv, steps, sizeof steps);
   std::memcpy(xdvv, xsteps, sizeof xsteps);
   for (int i = 0; i < 256; i++) xb[i] = cp_x0;
-  for (int sq = 0; sq < kEPDSquares; sq++) xb[XIndex(sq)] = cp_v0;
+  for (int sq = 0; sq < kEPDSquares; sq++) xb[EPDFrameIndex(sq)] = cp_v0;
 }
 
 void EPDInitArray() {
@@ -172,7 +169,7 @@ int16_t EPDPieceFromCP(int16_t cp) { return cv_p_cpv[cp]; }
 
 int EPDAttack(int16_t c, int16_t sq) {
   const int16_t colour = c == c_w ? c_w : c_b;
-  const int x = XIndex(sq);
+  const int x = EPDFrameIndex(sq);
 
   // Pawns: for White the two squares diagonally below, for Black above.
   const int16_t pawn = cv_cp_c_pv[colour][p_p];

@@ -31,19 +31,19 @@ constexpr int16_t scmv_ppn = 4, scmv_ppb = 5, scmv_ppr = 6, scmv_ppq = 7;
 constexpr int16_t cf_wk = 1, cf_wq = 2, cf_bk = 4, cf_bq = 8;
 
 // Move flags.
-constexpr int16_t mf_ill = 0x01;   // the mover's king is attacked afterwards
-constexpr int16_t mf_chk = 0x02;   // check
-constexpr int16_t mf_chmt = 0x04;  // checkmate
-constexpr int16_t mf_stmt = 0x08;  // stalemate
-constexpr int16_t mf_exec = 0x10;  // executed at least once
-constexpr int16_t mf_sanf = 0x40;  // SAN needs the from-file
-constexpr int16_t mf_sanr = 0x80;  // SAN needs the from-rank
-constexpr int16_t mf_draw = 0x100; // set with stalemate; nothing reads it
+constexpr int16_t mf_ill = 0x01;    // the mover's king is attacked afterwards
+constexpr int16_t mf_chk = 0x02;    // check
+constexpr int16_t mf_chmt = 0x04;   // checkmate
+constexpr int16_t mf_stmt = 0x08;   // stalemate
+constexpr int16_t mf_exec = 0x10;   // executed at least once
+constexpr int16_t mf_sanf = 0x40;   // SAN needs the from-file
+constexpr int16_t mf_sanr = 0x80;   // SAN needs the from-rank
+constexpr int16_t mf_draw = 0x100;  // set with stalemate; nothing reads it
 
 constexpr int kEPDSquares = 64;
-constexpr int kEPDPlyLimit = 512;      // entries of each stack
-constexpr int kEPDTreeMoves = 16384;   // moves in the move tree
-constexpr int kEPDListMargin = 256;    // room one list may need
+constexpr int kEPDPlyLimit = 512;     // entries of each stack
+constexpr int kEPDTreeMoves = 16384;  // moves in the move tree
+constexpr int kEPDListMargin = 256;   // room one list may need
 
 struct EPDMove {
   int16_t flags;
@@ -97,6 +97,10 @@ extern EPDMove* treebaseptr;
 extern EPDMove* treeptr;
 extern int16_t ply;
 extern int16_t count_cpv[2][6];
+
+// The framed-board index of a square: four frame files and ranks on each side,
+// enough for the longest step (a knight's, two ranks) from any edge square.
+inline int EPDFrameIndex(int sq) { return ((sq >> 3) + 4) * 16 + (sq & 7) + 4; }
 
 // Start-up pieces (run by EPDInit).
 void EPDInitConstantTables();

@@ -1,9 +1,9 @@
 // The kit's move machinery: pseudo-legal generation in a fixed order,
 // execution and retraction over the two stacks, the cleaned legal list with
 // SAN disambiguation bits, mate and stalemate marks, and path counting.
-#include "epd/kit_board.h"
-
 #include <initializer_list>
+
+#include "epd/kit_board.h"
 
 namespace {
 
@@ -14,8 +14,6 @@ constexpr const char* kDepthLimit = "EPDEnumerate: depth out of range";
 
 constexpr int16_t a1 = 0, c1 = 2, d1 = 3, e1 = 4, f1 = 5, g1 = 6, h1 = 7;
 constexpr int16_t a8 = 56, c8 = 58, d8 = 59, e8 = 60, f8 = 61, g8 = 62, h8 = 63;
-
-int XIndex(int sq) { return ((sq >> 3) + 4) * 16 + (sq & 7) + 4; }
 
 // Set while the list being built has run out of tree: the remaining moves of
 // this generation are dropped and the caller sees the limit fault.
@@ -75,7 +73,7 @@ void GeneratePawn(int16_t sq, int16_t c) {
 }
 
 void GenerateLeaper(int16_t sq, int16_t c, int first, int last) {
-  const int x = XIndex(sq);
+  const int x = EPDFrameIndex(sq);
   for (int d = first; d <= last; d++) {
     if (xb[x + xdvv[d]] != cp_v0) continue;
     const int16_t to = sq + dvv[d];
@@ -84,7 +82,7 @@ void GenerateLeaper(int16_t sq, int16_t c, int first, int last) {
 }
 
 void GenerateSlider(int16_t sq, int16_t c, int first, int last) {
-  const int x = XIndex(sq);
+  const int x = EPDFrameIndex(sq);
   const int16_t enemy = inv_cv[c];
   for (int d = first; d <= last; d++) {
     int xs = x + xdvv[d];
@@ -200,8 +198,7 @@ uint64_t Enumerate(int16_t depth) {
 void EPDAllocateStacks() {
   treebaseptr = static_cast<EPDMove*>(EPDMemoryGrab(sizeof(EPDMove) * kEPDTreeMoves));
   tsebaseptr = static_cast<EPDTreeFrame*>(EPDMemoryGrab(sizeof(EPDTreeFrame) * kEPDPlyLimit));
-  esebaseptr =
-      static_cast<EPDEnvironment*>(EPDMemoryGrab(sizeof(EPDEnvironment) * kEPDPlyLimit));
+  esebaseptr = static_cast<EPDEnvironment*>(EPDMemoryGrab(sizeof(EPDEnvironment) * kEPDPlyLimit));
   treeptr = treebaseptr;
   tseptr = tsebaseptr;
   eseptr = esebaseptr;
@@ -233,16 +230,27 @@ void EPDGeneratePL() {
     const int16_t cp = EPDboard[sq];
     if (cv_c_cpv[cp] != c) continue;
     switch (cv_p_cpv[cp]) {
-      case p_p: GeneratePawn(sq, c); break;
-      case p_n: GenerateLeaper(sq, c, 8, 15); break;
-      case p_b: GenerateSlider(sq, c, 4, 7); break;
-      case p_r: GenerateSlider(sq, c, 0, 3); break;
-      case p_q: GenerateSlider(sq, c, 0, 7); break;
+      case p_p:
+        GeneratePawn(sq, c);
+        break;
+      case p_n:
+        GenerateLeaper(sq, c, 8, 15);
+        break;
+      case p_b:
+        GenerateSlider(sq, c, 4, 7);
+        break;
+      case p_r:
+        GenerateSlider(sq, c, 0, 3);
+        break;
+      case p_q:
+        GenerateSlider(sq, c, 0, 7);
+        break;
       case p_k:
         GenerateLeaper(sq, c, 0, 7);
         GenerateCastling(c);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }

@@ -325,13 +325,13 @@ int16_t EPDExtractRefcomIndex(EPDRecord* epd) {
 
 void EPDInitNameTables() {
   static const char* const kOpcodes[kEPDOpcodeCount] = {
-      "acd",    "acn",    "acs",    "am",     "bm",          "c0",         "c1",
-      "c2",     "c3",     "c4",     "c5",     "c6",          "c7",         "c8",
-      "c9",     "cc",     "ce",     "dm",     "draw_accept", "draw_claim", "draw_offer",
-      "draw_reject", "eco", "fmvn", "hmvc", "id", "nic", "noop", "pm", "ptp", "pv", "rc",
-      "refcom", "refreq", "resign", "sm", "sv", "tcgs", "tcri", "tcsi", "ts", "v0", "v1",
-      "v2",     "v3",     "v4",     "v5",     "v6",          "v7",         "v8",
-      "v9"};
+      "acd",    "acn",    "acs",         "am",         "bm",         "c0",          "c1",   "c2",
+      "c3",     "c4",     "c5",          "c6",         "c7",         "c8",          "c9",   "cc",
+      "ce",     "dm",     "draw_accept", "draw_claim", "draw_offer", "draw_reject", "eco",  "fmvn",
+      "hmvc",   "id",     "nic",         "noop",       "pm",         "ptp",         "pv",   "rc",
+      "refcom", "refreq", "resign",      "sm",         "sv",         "tcgs",        "tcri", "tcsi",
+      "ts",     "v0",     "v1",          "v2",         "v3",         "v4",          "v5",   "v6",
+      "v7",     "v8",     "v9"};
   static const char* const kRefcom[kRefcomCount] = {"conclude", "disconnect", "execute", "fault",
                                                     "inform",   "respond",    "reset"};
   static const char* const kRefreq[kRefreqCount] = {"fault", "reply", "sign_on", "sign_off"};

@@ -21,10 +21,10 @@ constexpr int kWheels = 12;
 
 // The options as wheels of an odometer, fastest first.
 int16_t* Wheel(EPDSANOptions& o, int i) {
-  int16_t* wheels[kWheels] = {&o.capture_mark,   &o.letter_case,       &o.check_mark,
-                              &o.castling_form,  &o.promotion_form,    &o.pawn_capture_form,
-                              &o.mate_mark,      &o.ep_suffix,         &o.stalemate_mark,
-                              &o.quiet_dash,     &o.from_file,         &o.from_rank};
+  int16_t* wheels[kWheels] = {&o.capture_mark,  &o.letter_case,    &o.check_mark,
+                              &o.castling_form, &o.promotion_form, &o.pawn_capture_form,
+                              &o.mate_mark,     &o.ep_suffix,      &o.stalemate_mark,
+                              &o.quiet_dash,    &o.from_file,      &o.from_rank};
   return wheels[i];
 }
 
@@ -34,8 +34,7 @@ void EncodePiece(const EPDMove* m, const EPDSANOptions& o) {
   const bool capture = m->tocp != cp_v0;
   EPDSANEncodeChar(ascpv[cv_p_cpv[m->frcp]]);
   const bool needs_file = m->flags & mf_sanf, needs_rank = m->flags & mf_sanr;
-  if (needs_file || o.from_file == 1 || (needs_rank && o.from_file == 2))
-    EPDSANEncodeFile(m->from);
+  if (needs_file || o.from_file == 1 || (needs_rank && o.from_file == 2)) EPDSANEncodeFile(m->from);
   if (needs_rank || o.from_rank == 1 || (needs_file && o.from_rank == 2)) EncodeRank(m->from);
   if (!capture) {
     if (o.quiet_dash == 1) EPDSANEncodeChar('-');
@@ -83,9 +82,17 @@ void EncodePawn(const EPDMove* m, const EPDSANOptions& o) {
   if (m->scmv >= scmv_ppn) {
     const char letter = ascpv[cv_p_scmvv[m->scmv]];
     switch (o.promotion_form) {
-      case 0: EPDSANEncodeChar('='); EPDSANEncodeChar(letter); break;
-      case 1: EPDSANEncodeChar(letter); break;
-      case 2: EPDSANEncodeChar('/'); EPDSANEncodeChar(letter); break;
+      case 0:
+        EPDSANEncodeChar('=');
+        EPDSANEncodeChar(letter);
+        break;
+      case 1:
+        EPDSANEncodeChar(letter);
+        break;
+      case 2:
+        EPDSANEncodeChar('/');
+        EPDSANEncodeChar(letter);
+        break;
       default:
         EPDSANEncodeChar('(');
         EPDSANEncodeChar(letter);
@@ -175,13 +182,20 @@ void EPDSANEncodeAux(const EPDMove* m, SAN out, const EPDSANOptions& o) {
   lsani = 0;
   if (m->flags & mf_ill) EPDSANEncodeChar('*');
   switch (cv_p_cpv[m->frcp]) {
-    case p_p: EncodePawn(m, o); break;
-    case p_k: EncodeKing(m, o); break;
+    case p_p:
+      EncodePawn(m, o);
+      break;
+    case p_k:
+      EncodeKing(m, o);
+      break;
     case p_n:
     case p_b:
     case p_r:
-    case p_q: EncodePiece(m, o); break;
-    default: break;
+    case p_q:
+      EncodePiece(m, o);
+      break;
+    default:
+      break;
   }
   if ((m->flags & mf_chk) && !(m->flags & mf_chmt)) {
     if (o.check_mark >= 0 && o.check_mark < 3) EPDSANEncodeStr(kCheckMarks[o.check_mark]);

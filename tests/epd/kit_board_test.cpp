@@ -115,14 +115,14 @@ TEST_F(KitBoardTest, LegalityRules) {
       {"4k3/8/8/8/8/8/8/p3K3 w - -", false},         // pawn on rank 1
       {"4k3/8/8/8/8/8/8/4K1R1 w K -", false},        // castling without the rook on h1
       {"4k3/8/8/4pP2/8/8/8/4K3 w - e6", true},
-      {"4k3/8/8/3pP3/8/8/8/4K3 w - d5", false},      // ep square on rank 5 with White to move
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d5", false},  // ep square on rank 5 with White to move
       {"4k3/8/8/8/3pP3/8/8/4K3 b - e3", true},
-      {"4k3/8/8/8/8/8/8/4K2r b - -", false},         // side not to move in check
+      {"4k3/8/8/8/8/8/8/4K2r b - -", false},          // side not to move in check
       {"k7/8/8/8/8/8/PPPPPPPP/QQQ1K3 w - -", false},  // 8 pawns and 3 queens
       {"k7/8/8/8/8/8/PPPPPP2/QQQ1K3 w - -", true},    // 6 pawns and 3 queens
-      {"3k4/8/8/8/8/8/8/8 w - -", false},            // no white king
-      {"3k4/8/8/8/8/8/8/K6K w - -", false},          // two white kings
-      {"NNNk4/8/8/8/8/8/PPPPPPP1/4K3 w - -", true},  // third knight from a spare pawn
+      {"3k4/8/8/8/8/8/8/8 w - -", false},             // no white king
+      {"3k4/8/8/8/8/8/8/K6K w - -", false},           // two white kings
+      {"NNNk4/8/8/8/8/8/PPPPPPP1/4K3 w - -", true},   // third knight from a spare pawn
       {"NNNk4/8/8/8/8/8/PPPPPPPP/4K3 w - -", false},
   };
   for (const Case& c : cases) EXPECT_EQ(SetKitPosition(c.line), c.legal) << c.line;

@@ -3,14 +3,15 @@
 // chess.js installed into a scratch directory.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <unistd.h>
+#include <vector>
 
 namespace outside {
 
@@ -58,6 +59,29 @@ inline std::filesystem::path ScratchDir(const std::string& name) {
                     ("bramik-epd-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(path);
   return path;
+}
+
+// The moves of the first `max_games` games of a data file, as pgn-extract
+// writes them in SAN (no comments, variations or NAGs), one vector per game;
+// empty when pgn-extract is not installed.
+inline std::vector<std::vector<std::string>> PgnExtractGames(const std::string& pgn_path,
+                                                             int max_games) {
+  std::vector<std::vector<std::string>> games;
+  const std::string tool = PgnExtract();
+  if (tool.empty()) return games;
+  const std::string out =
+      Capture(tool + " -s -Wsan --notags -C -N -V -w 100000 " + Quote(pgn_path) + " 2>/dev/null");
+  std::istringstream in(out);
+  std::vector<std::string> game;
+  for (std::string word; in >> word && static_cast<int>(games.size()) < max_games;) {
+    if (word == "1-0" || word == "0-1" || word == "1/2-1/2" || word == "*") {
+      games.push_back(game);
+      game.clear();
+    } else if (word.back() != '.') {
+      game.push_back(word);
+    }
+  }
+  return games;
 }
 
 }  // namespace outside

@@ -172,7 +172,8 @@ TEST_F(RecordsTest, NameTablesAndRefereeLookups) {
   EXPECT_STREQ(EPDFetchOpsym(epdso_acd), "acd");
   EXPECT_STREQ(EPDFetchOpsym(epdso_draw_reject), "draw_reject");
   EXPECT_STREQ(EPDFetchOpsym(epdso_v9), "v9");
-  for (int i = 1; i < kEPDOpcodeCount; i++) EXPECT_LT(std::strcmp(epdsostrv[i - 1], epdsostrv[i]), 0);
+  for (int i = 1; i < kEPDOpcodeCount; i++)
+    EXPECT_LT(std::strcmp(epdsostrv[i - 1], epdsostrv[i]), 0);
   EXPECT_STREQ(EPDFetchRefcomStr(2), "execute");
   EXPECT_STREQ(EPDFetchRefreqStr(3), "sign_off");
   EXPECT_EQ(EPDFetchRefcomIndex("reset"), 6);

@@ -82,7 +82,7 @@ TEST_F(SanTest, CanonicalTexts) {
 
 TEST_F(SanTest, FlexibleDialects) {
   struct Case {
-    const char* epd;  // null: the initial position
+    const char* epd;    // null: the initial position
     const char* moves;  // played first, canonical
     const char* text;
     const char* expected;  // coordinates, or "none"
@@ -94,68 +94,42 @@ TEST_F(SanTest, FlexibleDialects) {
   const char* kCheck = "4k3/8/8/8/8/3B4/8/4K3 w - -";
   const char* kMate = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -";
   const Case cases[] = {
-      {kStart, "", "e4", "e2e4"},
-      {kStart, "", "e2e4", "e2e4"},
-      {kStart, "", "e2-e4", "e2e4"},
-      {kStart, "", "E4", "e2e4"},
-      {kStart, "", "Ng1f3", "g1f3"},
-      {kStart, "", "ng1-f3", "g1f3"},
-      {kStart, "", "NF3", "g1f3"},
-      {kStart, "", "Nf3", "g1f3"},
+      {kStart, "", "e4", "e2e4"},        {kStart, "", "e2e4", "e2e4"},
+      {kStart, "", "e2-e4", "e2e4"},     {kStart, "", "E4", "e2e4"},
+      {kStart, "", "Ng1f3", "g1f3"},     {kStart, "", "ng1-f3", "g1f3"},
+      {kStart, "", "NF3", "g1f3"},       {kStart, "", "Nf3", "g1f3"},
       {kStart, "", "g1f3", "g1f3"},  // the coordinate fallback
-      {kStart, "", "G1F3", "g1f3"},
-      {kStart, "", "e5", "none"},
-      {kStart, "", "Nf6", "none"},
-      {kStart, "", "e2e5", "none"},
-      {kStart, "", "", "none"},
-      {kStart, "", "Ng1-f3xxxxxxxxxx", "none"},  // 16 characters
-      {kStart, "e4 d5", "exd5", "e4d5"},
-      {kStart, "e4 d5", "ed5", "e4d5"},
-      {kStart, "e4 d5", "e:d5", "e4d5"},
-      {kStart, "e4 d5", "exd", "e4d5"},
-      {kStart, "e4 d5", "ed", "e4d5"},
-      {kStart, "e4 d5", "e4xd5", "e4d5"},
-      {kStart, "e4 d5", "Pxd5", "none"},
-      {kCastle, "", "O-O", "e1g1"},
-      {kCastle, "", "0-0", "e1g1"},
-      {kCastle, "", "OO", "e1g1"},
-      {kCastle, "", "00", "e1g1"},
-      {kCastle, "", "Kg1", "e1g1"},
-      {kCastle, "", "Ke1-g1", "e1g1"},
-      {kCastle, "", "o-o", "e1g1"},
-      {kCastle, "", "O-O-O", "e1c1"},
-      {kCastle, "", "0-0-0", "e1c1"},
-      {kCastle, "", "e1g1", "e1g1"},
-      {kPromote, "", "b8=Q+", "b7b8q"},
-      {kPromote, "", "b8Q", "b7b8q"},
-      {kPromote, "", "b8/Q", "b7b8q"},
-      {kPromote, "", "b8(Q)", "b7b8q"},
-      {kPromote, "", "b8=q", "b7b8q"},
-      {kPromote, "", "b8=N", "b7b8n"},
-      {kPromote, "", "b7b8n", "b7b8n"},
-      {kPromote, "", "b7b8=r", "b7b8r"},
-      {kPromote, "", "b8=K", "none"},
-      {kPromote, "", "b7b8", "none"},
-      {kEp, "", "exd6ep", "e5d6"},
-      {kEp, "", "exd6", "e5d6"},
-      {"4k3/8/8/3pP3/8/8/8/4K3 w - -", "", "exd6ep", "none"},
-      {kCheck, "", "Bb5+", "d3b5"},
-      {kCheck, "", "Bb5ch", "d3b5"},
-      {kCheck, "", "Bb5", "d3b5"},
-      {kMate, "", "Qxf7#", "h5f7"},
-      {kMate, "", "Qxf7++", "h5f7"},
-      {kMate, "", "Qxf7+", "h5f7"},
-      {kMate, "", "Qxf7", "h5f7"},
-      {kMate, "", "Qh5xf7", "h5f7"},
+      {kStart, "", "G1F3", "g1f3"},      {kStart, "", "e5", "none"},
+      {kStart, "", "Nf6", "none"},       {kStart, "", "e2e5", "none"},
+      {kStart, "", "", "none"},          {kStart, "", "Ng1-f3xxxxxxxxxx", "none"},  // 16 characters
+      {kStart, "e4 d5", "exd5", "e4d5"}, {kStart, "e4 d5", "ed5", "e4d5"},
+      {kStart, "e4 d5", "e:d5", "e4d5"}, {kStart, "e4 d5", "exd", "e4d5"},
+      {kStart, "e4 d5", "ed", "e4d5"},   {kStart, "e4 d5", "e4xd5", "e4d5"},
+      {kStart, "e4 d5", "Pxd5", "none"}, {kCastle, "", "O-O", "e1g1"},
+      {kCastle, "", "0-0", "e1g1"},      {kCastle, "", "OO", "e1g1"},
+      {kCastle, "", "00", "e1g1"},       {kCastle, "", "Kg1", "e1g1"},
+      {kCastle, "", "Ke1-g1", "e1g1"},   {kCastle, "", "o-o", "e1g1"},
+      {kCastle, "", "O-O-O", "e1c1"},    {kCastle, "", "0-0-0", "e1c1"},
+      {kCastle, "", "e1g1", "e1g1"},     {kPromote, "", "b8=Q+", "b7b8q"},
+      {kPromote, "", "b8Q", "b7b8q"},    {kPromote, "", "b8/Q", "b7b8q"},
+      {kPromote, "", "b8(Q)", "b7b8q"},  {kPromote, "", "b8=q", "b7b8q"},
+      {kPromote, "", "b8=N", "b7b8n"},   {kPromote, "", "b7b8n", "b7b8n"},
+      {kPromote, "", "b7b8=r", "b7b8r"}, {kPromote, "", "b8=K", "none"},
+      {kPromote, "", "b7b8", "none"},    {kEp, "", "exd6ep", "e5d6"},
+      {kEp, "", "exd6", "e5d6"},         {"4k3/8/8/3pP3/8/8/8/4K3 w - -", "", "exd6ep", "none"},
+      {kCheck, "", "Bb5+", "d3b5"},      {kCheck, "", "Bb5ch", "d3b5"},
+      {kCheck, "", "Bb5", "d3b5"},       {kMate, "", "Qxf7#", "h5f7"},
+      {kMate, "", "Qxf7++", "h5f7"},     {kMate, "", "Qxf7+", "h5f7"},
+      {kMate, "", "Qxf7", "h5f7"},       {kMate, "", "Qh5xf7", "h5f7"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(SetKitPosition(c.epd ? c.epd
-                                     : "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"));
+    ASSERT_TRUE(
+        SetKitPosition(c.epd ? c.epd : "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"));
     std::istringstream moves(c.moves);
     for (std::string mv; moves >> mv;) ASSERT_TRUE(Play(mv.c_str())) << mv;
     EPDGenMoves();
-    EXPECT_EQ(DecodedCoordinates(c.text), c.expected) << c.text << " in " << (c.epd ? c.epd : "start")
-                                                      << " after " << c.moves;
+    EXPECT_EQ(DecodedCoordinates(c.text), c.expected)
+        << c.text << " in " << (c.epd ? c.epd : "start") << " after " << c.moves;
     EPDRetractAll();
   }
 }
@@ -169,8 +143,7 @@ TEST_F(SanTest, StrictDecodingTakesOnlyCanonicalText) {
 
 TEST_F(SanTest, SortOrdersByteWise) {
   EPDSortSAN();
-  EXPECT_EQ(Join(SanList()),
-            "Na3 Nc3 Nf3 Nh3 a3 a4 b3 b4 c3 c4 d3 d4 e3 e4 f3 f4 g3 g4 h3 h4");
+  EXPECT_EQ(Join(SanList()), "Na3 Nc3 Nf3 Nh3 a3 a4 b3 b4 c3 c4 d3 d4 e3 e4 f3 f4 g3 g4 h3 h4");
 }
 
 // Every combination of options stays within the 15 characters.
@@ -188,27 +161,6 @@ TEST_F(SanTest, DialectTextsFitTheBuffer) {
   EXPECT_EQ(EPDLimitFaultText(), nullptr);
 }
 
-// A game's moves, as canonical SAN from pgn-extract, one vector per game.
-std::vector<std::vector<std::string>> GamesFrom(const std::string& file, int max_games) {
-  std::vector<std::vector<std::string>> games;
-  const std::string tool = outside::PgnExtract();
-  if (tool.empty()) return games;
-  const std::string out = outside::Capture(tool + " -s -Wsan --notags -C -N -V -w 100000 " +
-                                           outside::Quote(outside::DataDir() + "/" + file) +
-                                           " 2>/dev/null");
-  std::istringstream in(out);
-  std::vector<std::string> game;
-  for (std::string word; in >> word && static_cast<int>(games.size()) < max_games;) {
-    if (word == "1-0" || word == "0-1" || word == "1/2-1/2" || word == "*") {
-      games.push_back(game);
-      game.clear();
-    } else if (word.back() != '.') {
-      game.push_back(word);
-    }
-  }
-  return games;
-}
-
 // The kit reads an independent tool's SAN strictly: its canonical text is the
 // same for every move of real games, and the positions stay legal.
 TEST_F(SanTest, ReadsRealGamesStrictly) {
@@ -217,7 +169,7 @@ TEST_F(SanTest, ReadsRealGamesStrictly) {
 #else
   const int max_games = 150;
 #endif
-  const auto games = GamesFrom("Karpov.pgn", max_games);
+  const auto games = outside::PgnExtractGames(outside::DataDir() + "/Karpov.pgn", max_games);
   if (games.empty()) GTEST_SKIP() << "pgn-extract is not installed";
   size_t moves = 0;
   int failures = 0;
@@ -247,7 +199,7 @@ TEST_F(SanOracleTest, CanonicalEqualsOutputMove) {
 #else
   const int max_games = 25;
 #endif
-  const auto games = GamesFrom("Kasparov.pgn", max_games);
+  const auto games = outside::PgnExtractGames(outside::DataDir() + "/Kasparov.pgn", max_games);
   if (games.empty()) GTEST_SKIP() << "pgn-extract is not installed";
   InitKitOnce();
   const int saved_format = output_format;
