@@ -172,11 +172,17 @@ TEST_F(CodecTest, OverlongLinesAreRefusedWhole) {
 TEST_F(CodecTest, RoundTripsPgnExtractOutput) {
   const std::string tool = outside::PgnExtract();
   if (tool.empty()) GTEST_SKIP() << "pgn-extract is not installed";
+    // Sanitizer builds read one file, optimised builds two.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+  const std::string files = outside::Quote(outside::DataDir() + "/Fischer.pgn") + " " +
+                            outside::Quote(outside::DataDir() + "/Tal.pgn");
+  const int min_lines = 100000;
+#else
+  const std::string files = outside::Quote(outside::DataDir() + "/Fischer.pgn");
+  const int min_lines = 50000;
+#endif
   int status = 0;
-  const std::string out =
-      outside::Capture(tool + " -s -Wepd " + outside::Quote(outside::DataDir() + "/Fischer.pgn") +
-                           " " + outside::Quote(outside::DataDir() + "/Tal.pgn") + " 2>/dev/null",
-                       &status);
+  const std::string out = outside::Capture(tool + " -s -Wepd " + files + " 2>/dev/null", &status);
   ASSERT_EQ(status, 0);
   std::istringstream in(out);
   std::string line;
@@ -205,7 +211,7 @@ TEST_F(CodecTest, RoundTripsPgnExtractOutput) {
     EPDMemoryFree(text);
     EPDReleaseEPD(epd);
   }
-  EXPECT_GT(lines, 100000);
+  EXPECT_GT(lines, min_lines);
   EXPECT_EQ(mismatches, 0);
   EPDReset();
 }

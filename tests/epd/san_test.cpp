@@ -161,6 +161,19 @@ TEST_F(SanTest, DialectTextsFitTheBuffer) {
   EXPECT_EQ(EPDLimitFaultText(), nullptr);
 }
 
+// Writing past the 15 characters used to end the process; the text is cut
+// at the buffer and the running command fails instead.
+TEST_F(SanTest, OverflowIsCutAndReported) {
+  SAN san;
+  EPDSANEncode(&tse.base[0], san);
+  EPDSANEncodeStr("0123456789abcdefghij");
+  EXPECT_STREQ(EPDLimitFaultText(), "EPDSANEncodeChar: overflow");
+  EPDLimitFaultClear();
+  EPDSANEncode(&tse.base[0], san);  // the next text starts afresh
+  EXPECT_STREQ(san, "Nc3");
+  EXPECT_EQ(EPDLimitFaultText(), nullptr);
+}
+
 // The kit reads an independent tool's SAN strictly: its canonical text is the
 // same for every move of real games, and the positions stay legal.
 TEST_F(SanTest, ReadsRealGamesStrictly) {
@@ -169,8 +182,9 @@ TEST_F(SanTest, ReadsRealGamesStrictly) {
 #else
   const int max_games = 150;
 #endif
+  if (outside::PgnExtract().empty()) GTEST_SKIP() << "pgn-extract is not installed";
   const auto games = outside::PgnExtractGames(outside::DataDir() + "/Karpov.pgn", max_games);
-  if (games.empty()) GTEST_SKIP() << "pgn-extract is not installed";
+  ASSERT_FALSE(games.empty()) << "no games in " << outside::DataDir();
   size_t moves = 0;
   int failures = 0;
   for (const auto& game : games) {
@@ -199,8 +213,9 @@ TEST_F(SanOracleTest, CanonicalEqualsOutputMove) {
 #else
   const int max_games = 25;
 #endif
+  if (outside::PgnExtract().empty()) GTEST_SKIP() << "pgn-extract is not installed";
   const auto games = outside::PgnExtractGames(outside::DataDir() + "/Kasparov.pgn", max_games);
-  if (games.empty()) GTEST_SKIP() << "pgn-extract is not installed";
+  ASSERT_FALSE(games.empty()) << "no games in " << outside::DataDir();
   InitKitOnce();
   const int saved_format = output_format;
   output_format = 0;
