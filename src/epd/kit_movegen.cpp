@@ -160,7 +160,8 @@ void Retract() {
   }
 }
 
-// Executes move i of the current list; false when the stacks are full.
+// Executes m, a move of the current list, as its cursor (retraction reads the
+// move back from there); false when the stacks are full.
 bool Try(EPDMove* m) {
   tse.cursor = m;
   return EPDExecute(m);
