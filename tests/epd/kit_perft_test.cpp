@@ -3,7 +3,7 @@
 // oracle here).
 #include <gtest/gtest.h>
 
-#include "../support/engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "board/board.h"
 #include "kit_support.h"
 #include "tools/perft.h"

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "../support/engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "board/board.h"
 #include "board/notation.h"
 #include "kit_support.h"
