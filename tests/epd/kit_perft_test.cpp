@@ -3,9 +3,9 @@
 // oracle here).
 #include <gtest/gtest.h>
 
-#include "support/engine_fixture.h"
 #include "board/board.h"
 #include "kit_support.h"
+#include "support/engine_fixture.h"
 #include "tools/perft.h"
 
 namespace {

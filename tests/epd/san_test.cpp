@@ -6,11 +6,11 @@
 
 #include <sstream>
 
-#include "support/engine_fixture.h"
 #include "board/board.h"
 #include "board/notation.h"
 #include "kit_support.h"
 #include "outside_tools.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
