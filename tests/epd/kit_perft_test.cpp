@@ -64,6 +64,8 @@ class KitPerftOracleTest : public EngineFixture {};
 // pins, promotions with capture, castling through and out of check.
 TEST_F(KitPerftOracleTest, MatchesTheEnginesPerft) {
   const char* positions[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
       "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3",
       "8/8/8/8/k2Pp2Q/8/8/3K4 b - d3",
       "8/5k2/8/2Pp4/2B5/1K6/8/8 w - d6",
