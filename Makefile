@@ -5,7 +5,7 @@ GEN = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # Packages a fresh Debian machine needs: to build, and to run the tests (the
 # xboard match test plays through a real front end under a virtual display).
 BUILD_PACKAGES := g++ cmake make ninja-build libgtest-dev clang-format
-TEST_PACKAGES := xboard xvfb fairymax
+TEST_PACKAGES := xboard xvfb fairymax pgn-extract
 
 # Every build made here, and so every build the tests run on, treats warnings
 # as errors (a plain CMake build leaves them warnings).
@@ -59,6 +59,7 @@ test: check-layers check-format test-release test-asan test-tsan
 
 bench: release
 	./build/release/bench/perft_bench
+	./build/release/bench/epd_perft_bench
 
 # The engine's "bench" at 1, 2, 4 and 8 threads (a few minutes).
 bench-smp: release

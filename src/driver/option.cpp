@@ -250,7 +250,8 @@ int Option(SearchState* tree) {
 
   if (initialized) {
     EPDTokenize(buffer);
-    if (EGCommandIndex(EPDFirstToken()) >= 0) {
+    const char* word = EPDTokenFetch(0);
+    if (word && EGCommandIndex(word) >= 0) {
       if (OptionBusy()) return kOptionBusy;
       EGCommand(buffer);
       return kOptionDone;

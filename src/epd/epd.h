@@ -1,29 +1,34 @@
-// What the engine uses of the EPD toolkit: its start-up, its command names,
-// the tokeniser the command interpreter asks for a line's first word, and the
-// dispatcher of one EPD command.
-//
-// The toolkit's commands are not built yet: the name table stays empty, so no
-// line is taken for an EPD command and every word goes to the engine's own
-// command table.
+// The EPD command glue: what the engine's start-up and command interpreter use
+// of the EPD kit. EGInit starts the kit and fills the command table; the
+// interpreter tokenises a line (EPDTokenize), compares its first token
+// (EPDTokenFetch(0)) with egcommstrv and hands a match to EGCommand, which
+// checks the parameter count, runs the command and prints the kit's fault line
+// when it fails.
 #pragma once
 
+#include <cstdint>
+
+#include "epd/codec.h"
+#include "epd/game.h"
+#include "epd/records.h"
+
 constexpr int kEPDCommandCount = 26;
+constexpr int kEPDMessageSize = 256;
 
-// Names of the EPD command words (all begin with "epd"); null while unfilled.
+// The 26 command words ("epd..."), in alphabetical order, and their help.
 extern const char* egcommstrv[kEPDCommandCount];
+extern const char* eghelpstrv[kEPDCommandCount];
+// The last formatted message of the glue (always NUL-terminated).
+extern char tbufv[kEPDMessageSize];
+// The game the EPD commands show, set and write.
+extern EPDGame* default_gamptr;
 
-// Prints the toolkit's banner and sets up its tables.
 void EGInit();
-
-// Splits `text` at white space into the toolkit's token list, replacing the
-// previous one.
-void EPDTokenize(const char* text);
-
-// Text of the first token of the last EPDTokenize ("" when the line had none).
-const char* EPDFirstToken();
-
-// Index of `word` in egcommstrv (exact comparison), or -1.
-int EGCommandIndex(const char* word);
-
-// Runs one EPD command line. The interpreter ignores the result.
+void EGTerm();
+// 1 when the command succeeded, else 0 (after the fault line).
 int EGCommand(const char* line);
+int EGCommandCheck(const char* line);
+// Index of `word` among the command words (exact comparison), or -1.
+int EGCommandIndex(const char* word);
+// Prints text and a newline on standard output.
+int EGPL(const char* text);
