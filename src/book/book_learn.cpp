@@ -5,7 +5,7 @@
 
 #include "book/book_file.h"
 #include "book/book_settings.h"
-#include "driver/opponents.h"
+#include "driver/opponents.h"  // up: the ratings "rating" sets
 #include "driver/print.h"
 
 int book_learn_eval[kLearnScores];

@@ -14,8 +14,8 @@
 #include <cstring>
 
 #include "board/notation.h"
-#include "driver/input.h"
-#include "driver/option.h"
+#include "driver/input.h"   // up: items go out in the command buffer
+#include "driver/option.h"  // up: a FEN tag runs "setboard"
 #include "driver/print.h"
 
 int pgn_suggested_percent = 0;
