@@ -302,3 +302,13 @@ TEST(GameFiles, LoadSetsUpATitledPosition) {
   EXPECT_NE(run.out.find("usage:  load <filename> <title>\n"), std::string::npos);
   EXPECT_NE(run.out.find("file does not exist.\n"), std::string::npos);
 }
+
+TEST(BookCreate, AWidthBelowOneIsOutOfBook) {
+  // Without an "!" move no candidate is left: the engine searches instead.
+  const auto run = RunWith({{"g.pgn", kThreeGames}},
+                           "book create g.pgn 60\nbook width 0\nsd 1\nponder off\ngo\n");
+  EXPECT_NE(run.out.find("choose from 0 best moves.\n"), std::string::npos);
+  EXPECT_EQ(run.out.find("               book   0.0s"), std::string::npos) << run.out;
+  EXPECT_TRUE(std::regex_search(run.out, std::regex("White\\(1\\): [a-hNBRQK][a-h1-8x]+ \n")))
+      << run.out;
+}
