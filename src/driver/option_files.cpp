@@ -28,7 +28,7 @@ namespace {
 // The six-field FEN of a stored start position (board, side, castling, en
 // passant, and the two counters it does not keep), as other readers need it.
 const char* FullFen(const char* setup) {
-  static char fen[INITIAL_POSITION_SIZE + 32];
+  static char fen[4 * INITIAL_POSITION_SIZE + 16];  // room for four words of any length
   char words[4][INITIAL_POSITION_SIZE] = {"", "w", "-", "-"};
   int n = 0;
   for (const char* c = setup; *c && n < 4;) {
