@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -30,12 +31,12 @@ constexpr long kIndexBytes = 131072;
 
 std::string PgnDir() { return std::string(BRAMIK_SOURCE_DIR) + "/../shared/data/pgn"; }
 
-std::string Collection() {
+std::string Games(std::initializer_list<const char*> names) {
   std::string all;
-  for (const char* name : {"Carlsen", "Fischer", "Karpov", "Kasparov", "Tal"})
-    all += ReadWholeFile(PgnDir() + "/" + name + ".pgn");
+  for (const char* name : names) all += ReadWholeFile(PgnDir() + "/" + name + ".pgn");
   return all;
 }
+std::string Collection() { return Games({"Carlsen", "Fischer", "Karpov", "Kasparov", "Tal"}); }
 
 std::string PgnExtract() {
   for (const char* path : {"/usr/games/pgn-extract", "/usr/bin/pgn-extract"})
@@ -92,12 +93,15 @@ uint64_t U64(const std::string& bytes, size_t at) {
   return U32(bytes, at) | static_cast<uint64_t>(U32(bytes, at + 4)) << 32;
 }
 
-// One build of the whole collection, shared by the tests below.
-class BookBuild : public ::testing::Test {
+// One build per test process, shared by the tests of a suite: the whole
+// collection for the counts and the layout, two players' games (quicker to
+// build in a sanitizer build) for playing and learning from the book.
+template <bool kWhole>
+class BuiltBook : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     EngineInput input;
-    input.files = {{"all.pgn", Collection()}};
+    input.files = {{"all.pgn", kWhole ? Collection() : Games({"Fischer", "Tal"})}};
     input.stdin_text = "book create all.pgn 60\nquit\n";
     run_ = new EngineRun(RunEngine(input));
   }
@@ -107,7 +111,11 @@ class BookBuild : public ::testing::Test {
   }
   static EngineRun* run_;
 };
-EngineRun* BookBuild::run_ = nullptr;
+template <bool kWhole>
+EngineRun* BuiltBook<kWhole>::run_ = nullptr;
+
+using BookBuild = BuiltBook<true>;
+using BookPlay = BuiltBook<false>;
 
 }  // namespace
 
@@ -180,7 +188,7 @@ TEST_F(BookBuild, FileLayoutByteByByte) {
   EXPECT_FALSE(std::filesystem::exists(run_->Path("book.bin.tmp")));
 }
 
-TEST_F(BookBuild, TheEnginePlaysTheCollectionsMoves) {
+TEST_F(BookPlay, TheEnginePlaysTheCollectionsMoves) {
   const std::string book = run_->File("book.bin");
   // White: the first moves of the collection's games, and a predicted reply.
   EngineInput input;
@@ -215,7 +223,7 @@ TEST_F(BookBuild, TheEnginePlaysTheCollectionsMoves) {
   EXPECT_NE(replies.find(m[1].str()), std::string::npos) << black.out;
 }
 
-TEST_F(BookBuild, ShowBookPrintsTheCandidateTables) {
+TEST_F(BookPlay, ShowBookPrintsTheCandidateTables) {
   EngineInput input;
   input.files = {{"book.bin", run_->File("book.bin")}};
   input.stdin_text = "show book\nsd 1\nponder off\ngo\nquit\n";
@@ -230,7 +238,7 @@ TEST_F(BookBuild, ShowBookPrintsTheCandidateTables) {
   EXPECT_NE(run.out.find("  move     played    %  score     sortv  P%  P\n"), std::string::npos);
 }
 
-TEST_F(BookBuild, LearningChangesOnlyLearnedValues) {
+TEST_F(BookPlay, LearningChangesOnlyLearnedValues) {
   const std::string before = run_->File("book.bin");
   // The engine plays both sides ("go" each move) from the book and on out of
   // it; the eleventh search out of book and the result both learn.
@@ -260,7 +268,7 @@ TEST_F(BookBuild, LearningChangesOnlyLearnedValues) {
   EXPECT_NE(run.out.find("LearnBook() executed\n"), std::string::npos) << run.out;
 }
 
-TEST_F(BookBuild, UnderXboardTheGameStartsFromTheBook) {
+TEST_F(BookPlay, UnderXboardTheGameStartsFromTheBook) {
   EngineInput input;
   input.files = {{"book.bin", run_->File("book.bin")}};
   input.stdin_text = "xboard\nprotover 2\neasy\nnew\nst 1\ngo\nbk\nquit\n";
@@ -271,7 +279,7 @@ TEST_F(BookBuild, UnderXboardTheGameStartsFromTheBook) {
   EXPECT_TRUE(std::regex_search(run.out, std::regex("\n\t[a-hNBRQK][a-h1-8x]+\n\n"))) << run.out;
 }
 
-TEST_F(BookBuild, ARepetitionAtTheRootMeansNoBookMove) {
+TEST_F(BookPlay, ARepetitionAtTheRootMeansNoBookMove) {
   // After 1.Nf3 Nf6 2.Ng1 Ng8 White's Nf3 would repeat the position after
   // 1.Nf3: no book move at all, though e4 and d4 are in the book.
   EngineInput input;
