@@ -56,6 +56,19 @@ EXCEPTIONS=(
   # The book command and the EPD glue each keep one command file in their
   # own subsystem.
   "src/book/book_command.cpp driver/*"
+  # The PGN reader hands each item over in the command buffer and sets up a
+  # FEN tag's position through the command interpreter ("setboard"); book
+  # creation reads its items there, shows the board at an illegal move and
+  # stamps the book with the program version.
+  "src/book/pgn.cpp driver/input.h"
+  "src/book/pgn.cpp driver/option.h"
+  "src/book/book_create.cpp driver/input.h"
+  "src/book/book_create.cpp driver/format.h"
+  "src/book/book_create.cpp driver/globals.h"
+  # The book's candidate tables show each move's score as the console does.
+  "src/book/book.cpp driver/format.h"
+  # Learning scales a score by the rating difference "rating" sets.
+  "src/book/book_learn.cpp driver/opponents.h"
 )
 
 allowed() {

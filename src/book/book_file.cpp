@@ -7,6 +7,7 @@ std::FILE* book_file = nullptr;
 std::FILE* books_file = nullptr;
 std::FILE* normal_bs_file = nullptr;
 std::FILE* computer_bs_file = nullptr;
+int book_file_writable = 0;
 
 namespace {
 // Reads the stamp at the end of the file; 0 when the file is too short to
@@ -35,6 +36,7 @@ void OpenBookFiles() {
   char name[PATH_SIZE + 16];
   std::snprintf(name, sizeof name, "%s/book.bin", book_path);
   book_file = std::fopen(name, "rb+");
+  book_file_writable = book_file != nullptr;
   if (!book_file) {
     book_file = std::fopen(name, "rb");
     if (book_file) {
@@ -66,4 +68,15 @@ void OpenBookFiles() {
       }
     }
   }
+}
+
+void CloseBookFiles() {
+  std::FILE* files[] = {book_file, books_file, normal_bs_file, computer_bs_file};
+  for (int i = 0; i < 4; i++) {
+    bool seen = false;
+    for (int j = 0; j < i; j++) seen = seen || files[j] == files[i];
+    if (files[i] && !seen) std::fclose(files[i]);
+  }
+  book_file = books_file = normal_bs_file = computer_bs_file = nullptr;
+  book_file_writable = 0;
 }

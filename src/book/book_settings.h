@@ -8,11 +8,18 @@
 extern char book_path[PATH_SIZE];  // directory of book.bin, books.bin, bookc.bin (".")
 
 // Put back at every new game to the values the user gave before the first.
-extern int learning;              // 1 book learning, 2 result learning (7)
+extern int learning;              // bit 0 search learning, bit 1 result learning (7)
 extern int book_selection_width;  // best candidates considered (5)
 
-// Weights of the book move choice ("mode" sets them): how much the played
-// frequency, the stored evaluation and the learned value count (1.0, 0.1, 1.0).
+// Weights of the book move choice ("mode" and "bookw" set them): how much the
+// played frequency, the static evaluation and the learned value count (1.0,
+// 0.1, 1.0).
 extern float book_weight_freq;
 extern float book_weight_eval;
 extern float book_weight_learn;
+
+extern int book_accept_mask;     // status bits a move may carry to be played (-4)
+extern int book_reject_mask;     // status bits shown as rejected (3)
+extern int book_random;          // 0 search the candidates, else weighted random (1)
+extern int book_search_trigger;  // tournament: search when the last candidate is rarer (20)
+extern int show_book;            // print the candidate tables (0)

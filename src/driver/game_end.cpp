@@ -9,6 +9,7 @@
 #include "board/board.h"
 #include "board/setboard.h"
 #include "book/book_file.h"
+#include "book/book_learn.h"
 #include "book/book_settings.h"
 #include "book/pgn_tags.h"
 #include "driver/console_effects.h"
@@ -171,8 +172,10 @@ void NewGame(int save) {
     saved = Current();
     return;
   }
-  // Book learning from the finished game (learning bit 1, moves played out of
-  // book) joins here with the book learning code.
+  // Search learning from the finished game, when it left the book and has
+  // not learned yet (it learns at most once per game).
+  if (shared->moves_out_of_book && (learning & 1))
+    LearnBook(tree, wtm, last_search_value, 0, 0, kLearnForce);
   if (ics) std::printf("*whisper Hello from Bramik v%s !\n", version);
   if (xboard) std::printf("tellicsnoalias set 1 Bramik v%s (%d cpus)\n", version, Cpus());
   std::fflush(stdout);
@@ -276,8 +279,9 @@ void ResignOrDraw(SearchState* tree, int value) {
     return;
   }
   if (resign_now) {
-    // Book learning from the lost game (-300 for White, +300 for Black, seen
-    // from White) joins here with the book learning code.
+    // The lost game teaches the book: -300 when the engine plays White,
+    // +300 when it plays Black (White's view).
+    LearnBook(tree, wtm, wtm ? -300 : 300, 0, 1, kLearnResult);
     if (xboard) Print(kPrintAll, "tellics resign\n");
     Bell();
     Speak("Resign");

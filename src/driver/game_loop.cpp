@@ -3,8 +3,6 @@
 // claim draws, charge the clocks, search, answer a draw offer, announce the
 // end of the game, play and record the engine's move, and pick the next move
 // to ponder.
-//
-// The learning of the book from the game joins where the hook below says.
 #include "driver/game_loop.h"
 
 #include <cstdio>
@@ -14,6 +12,8 @@
 #include "board/board.h"
 #include "board/notation.h"
 #include "board/setboard.h"
+#include "book/book.h"
+#include "book/book_learn.h"
 #include "book/book_settings.h"
 #include "driver/console_effects.h"
 #include "driver/format.h"
@@ -34,11 +34,12 @@ int draw_offer_pending = 0;
 unsigned time_used = 0;
 unsigned time_used_opponent = 0;
 char book_hint[kBookHintSize] = "";
-int learn_positions_count = 0;
 int command_pending = 0;
 char pending_command[512] = "";
 
 namespace {
+
+constexpr int kLearnMateScore = 32568;  // a mate the search has proven, not just seen
 
 const char* SideName(int side) { return side ? "White" : "Black"; }
 
@@ -201,9 +202,18 @@ void EndOfPass(SearchState* tree, int value) {
                        static_cast<uint32_t>(shared->search_start)),
              value, tree->nodes, tree->tablebase_hits, shared->kibitz_text);
   }
-  // Book learning joins here: a book move appends its position to the learn
-  // list (at most 63), any other move is learned from its search value, and a
-  // mate score teaches the result.
+  // Book learning: a book move appends its position to the learn list (at
+  // most 63), any other move is learned from its search value, and a mate
+  // score teaches the result (+300 when White wins, -300 when Black does).
+  if (book_move) {
+    LearnRecordBookMove(book_learn_seekto, book_learn_key, book_learn_nmoves);
+  } else {
+    LearnBook(tree, wtm, value, last_pv.path_iteration + 2, 0, kLearnSearch);
+    if (value > kLearnMateScore || value < -kLearnMateScore) {
+      const bool white_wins = (value > 0) == (shared->engine_side == 1);
+      LearnBook(tree, wtm, white_wins ? 300 : -300, 0, 1, kLearnResult);
+    }
+  }
   if (mode == 1) {
     std::snprintf(buffer, sizeof buffer, "clock");
     Option(tree);

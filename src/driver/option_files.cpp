@@ -1,16 +1,14 @@
 // Commands that move positions, commands and the log between the engine and
 // files, and the directory settings.
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <initializer_list>
 
 #include "board/board.h"
 #include "board/notation.h"
 #include "board/setboard.h"
 #include "book/book_settings.h"
+#include "book/pgn.h"
 #include "book/pgn_tags.h"
 #include "driver/game_end.h"
 #include "driver/game_loop.h"
@@ -19,12 +17,31 @@
 #include "driver/log_files.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
+#include "driver/pgn_writer.h"
 #include "driver/print.h"
 #include "egtb/probe.h"
 #include "search/records.h"
 #include "search/search_globals.h"
 
 namespace {
+
+// The six-field FEN of a stored start position (board, side, castling, en
+// passant, and the two counters it does not keep), as other readers need it.
+const char* FullFen(const char* setup) {
+  static char fen[4 * INITIAL_POSITION_SIZE + 16];  // room for four words of any length
+  char words[4][INITIAL_POSITION_SIZE] = {"", "w", "-", "-"};
+  int n = 0;
+  for (const char* c = setup; *c && n < 4;) {
+    while (*c == ' ' || *c == ';') c++;
+    size_t length = 0;
+    while (c[length] && c[length] != ' ' && c[length] != ';') length++;
+    if (!length) break;
+    std::snprintf(words[n++], INITIAL_POSITION_SIZE, "%.*s", static_cast<int>(length), c);
+    c += length;
+  }
+  std::snprintf(fen, sizeof fen, "%s %s %s %s 0 1", words[0], words[1], words[2], words[3]);
+  return fen;
+}
 
 // The set-up line of the game position, without "setboard " and newline:
 // board ranks 8 to 1, side to move, castling rights, en passant square.
@@ -145,25 +162,13 @@ void LogTail(int lines, const char* output_name) {
 // The PGN of the game so far: tags, the start position when it is not the
 // normal one, and the moves from the history file, in lines of about 60.
 void WriteGame(std::FILE* out) {
-  std::time_t now = std::time(nullptr);
-  std::tm today = {};
-  if (const std::tm* local = std::localtime(&now)) today = *local;
-  std::fprintf(out, "[Event \"%s\"]\n", pgn_event);
-  std::fprintf(out, "[Site \"%s\"]\n", pgn_site);
-  std::fprintf(out, "[Date \"%4d.%02d.%02d\"]\n", today.tm_year + 1900, today.tm_mon + 1,
-               today.tm_mday);
-  std::fprintf(out, "[Round \"%s\"]\n", pgn_round);
-  std::fprintf(out, "[White \"%s\"]\n", pgn_white);
-  std::fprintf(out, "[WhiteElo \"%s\"]\n", pgn_white_elo);
-  std::fprintf(out, "[Black \"%s\"]\n", pgn_black);
-  std::fprintf(out, "[BlackElo \"%s\"]\n", pgn_black_elo);
-  std::fprintf(out, "[Result \"%s\"]\n", pgn_result);
+  WritePgnTags(out);
   char first[kWordSize];
   const bool black_starts = (shared->move_number > 1 || !wtm) &&
                             ReadHistoryRecord(0, first, sizeof first) &&
                             std::strcmp(first, "pass") == 0;
   if (initial_position[0])
-    std::fprintf(out, "[FEN \"%s\"]\n[SetUp \"1\"]\n", initial_position);
+    std::fprintf(out, "[FEN \"%s\"]\n[SetUp \"1\"]\n", FullFen(initial_position));
   else if (black_starts)
     std::fprintf(
         out, "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1\"]\n[SetUp \"1\"]\n");
@@ -198,77 +203,11 @@ void WriteGame(std::FILE* out) {
   std::fprintf(out, "%s%s\n", line, pgn_result);
 }
 
-// Words of a game score in the engine's own move-list form: moves in
-// algebraic notation, optionally numbered ("1.", "1...", "12.e4"), with tag
-// lines, {comments} and results skipped. From a file or from the console.
-class MoveListReader {
- public:
-  explicit MoveListReader(std::FILE* file) : file_(file) {}
-
-  // The next word into `word`; false at the end of the input.
-  bool Next(char* word, size_t size) {
-    for (;;) {
-      while (*cursor_ == ' ' || *cursor_ == '\t' || *cursor_ == '\r' || *cursor_ == '\n') cursor_++;
-      if (!*cursor_) {
-        if (!NextLine()) return false;
-        continue;
-      }
-      if (in_comment_) {
-        if (*cursor_++ == '}') in_comment_ = false;
-        continue;
-      }
-      if (*cursor_ == '{') {
-        in_comment_ = true;
-        cursor_++;
-        continue;
-      }
-      if (*cursor_ == '[' || *cursor_ == ';' || *cursor_ == '%') {
-        cursor_ += std::strlen(cursor_);  // a tag pair or a line comment
-        continue;
-      }
-      size_t n = 0;
-      while (*cursor_ && !std::isspace(static_cast<unsigned char>(*cursor_)) && *cursor_ != '{') {
-        if (n + 1 < size) word[n++] = *cursor_;
-        cursor_++;
-      }
-      word[n] = 0;
-      return true;
-    }
-  }
-
-  bool FromConsole() const { return file_ == nullptr; }
-
- private:
-  bool NextLine() {
-    cursor_ = line_;
-    line_[0] = 0;
-    if (file_) return std::fgets(line_, sizeof line_, file_) != nullptr;
-    std::printf("read.%s(%d): ", wtm ? "White" : "Black", shared->move_number);
-    std::fflush(stdout);
-    if (Read(1, line_) < 0) return false;
-    return true;
-  }
-
-  std::FILE* file_;
-  char line_[kBufferSize] = "";
-  const char* cursor_ = line_;
-  bool in_comment_ = false;
-};
-
-// The move text of a word: a leading move number ("12." or "12...") is
-// dropped; results and annotations name no move.
-const char* MoveText(char* word) {
-  char* text = word;
-  while (std::isdigit(static_cast<unsigned char>(*text))) text++;
-  if (*text == '.') {
-    while (*text == '.') text++;
-  } else {
-    text = word;
-  }
-  if (!*text || *text == '$') return nullptr;
-  for (const char* result : {"1-0", "0-1", "1/2-1/2", "*"})
-    if (std::strcmp(text, result) == 0) return nullptr;
-  return text;
+// "read" from the console: the prompt, then a line of the shared input.
+int ConsoleLine(char* line, int) {
+  std::printf("read.%s(%d): ", wtm ? "White" : "Black", shared->move_number);
+  std::fflush(stdout);
+  return Read(1, line);
 }
 
 // "log on": a new pair of log and game files under the next number. The
@@ -347,16 +286,16 @@ int CommandRead(SearchState* tree) {
     wtm = 1;
     shared->move_number = 1;
   }
-  MoveListReader reader(file);
-  char word[kWordSize];
-  while (reader.Next(word, sizeof word)) {
-    if (std::strcmp(word, "exit") == 0) break;
-    const char* text = MoveText(word);
-    if (!text) continue;
-    char move_text[kWordSize];
-    std::snprintf(move_text, sizeof move_text, "%s", text);
-    const Move move = InputMove(tree, move_text, 0, wtm, 1, 0);
-    if (!move) continue;
+  ReadPGN(nullptr, 0);
+  SetPgnConsoleReader(ConsoleLine);
+  std::FILE* source = file ? file : stdin;
+  for (;;) {
+    const int item = ReadPGN(source, kPgnNormal);
+    if (item < 0) break;
+    if (item == kPgnTag) continue;
+    if (std::strcmp(buffer, "exit") == 0) break;
+    const Move move = ReadNextMove(tree, buffer, 0, wtm);
+    if (move <= 0) continue;
     const char* san = OutputMove(tree, move, 0, wtm);
     if (file) {
       std::printf("%s ", san);

@@ -32,6 +32,14 @@ int CommandFlop(SearchState* tree);
 int CommandSetboard(SearchState* tree);
 int CommandFenWord(SearchState* tree);
 
+// The opening book, book learning and the opponent lists.
+int CommandBook(SearchState* tree);
+int CommandCreate(SearchState* tree);
+int CommandBookw(SearchState* tree);
+int CommandShow(SearchState* tree);
+int CommandLearn(SearchState* tree);
+int CommandList(SearchState* tree);
+
 // Files, command files, the log and the directories.
 int CommandSavepos(SearchState* tree);
 int CommandInput(SearchState* tree);
@@ -102,6 +110,9 @@ int CommandRemove(SearchState* tree);
 int CommandMn(SearchState* tree);
 // Game files (option_files.cpp).
 int CommandSavegame(SearchState* tree);
+int CommandPgn(SearchState* tree);
+int CommandTags(SearchState* tree);
+int CommandLoad(SearchState* tree);
 int CommandRead(SearchState* tree);  // read and reada
 
 // Search limits, pondering and the front end's search commands.

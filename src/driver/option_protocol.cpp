@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "book/book_file.h"
+#include "book/book_learn.h"
 #include "book/book_settings.h"
 #include "book/pgn_tags.h"
 #include "driver/game_end.h"
@@ -121,15 +122,16 @@ int CommandHint(SearchState*) {
   return kOptionDone;
 }
 
-int CommandResult(SearchState*) {
+int CommandResult(SearchState* tree) {
   if (nargs < 2) return kOptionDone;
   const char* result = args[1];
   if (std::strcmp(result, "1-0") != 0 && std::strcmp(result, "0-1") != 0 &&
       std::strcmp(result, "1/2-1/2") != 0)
     return kOptionDone;
   Copy(pgn_result, result, kPgnTagSize);
-  // Book learning from the result (+300, -300 or 0 from White's view) joins
-  // here with the book learning code.
+  // The result teaches the book: +300, -300 or 0 from White's view.
+  const int value = result[0] == '1' && result[1] == '-' ? 300 : result[0] == '0' ? -300 : 0;
+  LearnBook(tree, wtm, value, 0, 1, kLearnResult);
   return kOptionDone;
 }
 
@@ -263,15 +265,16 @@ int CommandXboard(SearchState*) {
   return kOptionDone;
 }
 
-int CommandEnd(SearchState*) {
+int CommandEnd(SearchState* tree) {
   // Worker threads may be polling both flags.
   StoreRelaxed(shared->stop_all, 1);
   StoreRelaxed(shared->threads_quit, 1);
   int value = last_search_value;
   if (shared->engine_side == 0) value = -value;
   last_search_value = value;
-  // Forced book learning from the stored search scores joins here once book
-  // learning exists (only when moves were played out of book).
+  // Forced search learning from the stored scores, when moves were played
+  // out of book.
+  if (shared->moves_out_of_book) LearnBook(tree, wtm, value, 0, 0, kLearnForce);
   if (normal_bs_file == books_file) normal_bs_file = nullptr;
   if (computer_bs_file == books_file) computer_bs_file = nullptr;
   Close(book_file);

@@ -317,7 +317,8 @@ TEST(GameCommands, SavegameOfAGameSetUpWithBlackToMove) {
       ForceMode("setboard 4k3/8/8/8/8/8/4P3/4K3 b - -\nKd7\ne4\nKe6\nsavegame g.pgn\n");
   const std::string pgn = run.File("g.pgn");
   EXPECT_NE(
-      pgn.find("[FEN \"4k3/8/8/8/8/8/4P3/4K3 b  -\"]\n[SetUp \"1\"]\n\n1... Kd7 2. e4 Ke6 *\n"),
+      pgn.find(
+          "[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 1\"]\n[SetUp \"1\"]\n\n1... Kd7 2. e4 Ke6 *\n"),
       std::string::npos)
       << pgn;
 }

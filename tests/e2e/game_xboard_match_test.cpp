@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ std::string FindProgram(const std::string& name) {
 }
 
 struct Game {
-  std::string white, black, result, reason;
+  std::string white, black, result, reason, moves;
 };
 
 // The games of a PGN file with their result and the reason the front end
@@ -44,6 +45,7 @@ std::vector<Game> ReadGames(const std::string& pgn) {
     static const std::regex last_comment("\\{([^{}]*)\\}\\s*(1-0|0-1|1/2-1/2|\\*)\\s*$");
     std::smatch m;
     if (std::regex_search(moves, m, last_comment)) games.back().reason = m[1];
+    games.back().moves = moves;
     moves.clear();
   };
   for (const auto& line : Lines(pgn)) {
@@ -92,11 +94,20 @@ TEST(GameXboardMatch, EveryGameEndsWithALegalResult) {
       scratch.path() / "opponent.sh",
       "#!/bin/sh\ngrep --line-buffered -vx computer | exec " + ShellQuote(fairymax) + "\n");
   std::filesystem::permissions(scratch.path() / "opponent.sh", std::filesystem::perms::owner_all);
+  // Bramik plays from an opening book built from the real games.
+  std::string collection;
+  for (const char* name : {"Carlsen", "Fischer", "Karpov", "Kasparov", "Tal"})
+    collection +=
+        ReadWholeFile(std::string(BRAMIK_SOURCE_DIR) + "/../shared/data/pgn/" + name + ".pgn");
+  e2e::WriteWholeFile(scratch.path() / "all.pgn", collection);
   // Xvfb picks a free display and writes its number when it is ready. xboard
   // keeps its settings under HOME: the scratch directory, so that nothing
   // from or for other runs is read or left.
   std::string script;
   script.append("cd ").append(ShellQuote(dir)).append(" || exit 90\n");
+  script.append("printf 'book create all.pgn 30\\nquit\\n' | ")
+      .append(ShellQuote(BRAMIK_BINARY))
+      .append(" >book.log 2>&1 || exit 92\n");
   script.append(ShellQuote(xvfb))
       .append(" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt ")
       .append(">xvfb.log 2>&1 &\n");
@@ -164,6 +175,18 @@ TEST(GameXboardMatch, EveryGameEndsWithALegalResult) {
     }
     std::printf("game %zu: %s - %s %s {%s}\n", i + 1, g.white.c_str(), g.black.c_str(),
                 g.result.c_str(), g.reason.c_str());
+  }
+  // As White, Bramik opens with a move of the collection's games: the book.
+  std::set<std::string> first_moves;
+  static const std::regex first("\n1\\. ?([A-Za-z][A-Za-z0-9]*)");
+  for (std::sregex_iterator it(collection.begin(), collection.end(), first), end; it != end; ++it)
+    first_moves.insert((*it)[1]);
+  static const std::regex opening("\\b1\\. ?([A-Za-z][A-Za-z0-9]*)");
+  for (const Game& g : games) {
+    if (g.white.rfind("Bramik", 0) != 0) continue;
+    std::smatch first_move;
+    ASSERT_TRUE(std::regex_search(g.moves, first_move, opening)) << g.moves;
+    EXPECT_TRUE(first_moves.count(first_move[1])) << g.moves;
   }
   // Bramik plays both colours.
   EXPECT_NE(games[0].white.rfind("Bramik", 0) == 0, games[1].white.rfind("Bramik", 0) == 0);
