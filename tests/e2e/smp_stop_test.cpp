@@ -56,7 +56,9 @@ TEST(SmpStop, TheClockStopsAnEightThreadSearch) {
   const auto timed = RunTimed(input);
   const auto times = TimesUsed(timed.run.out);
   ASSERT_EQ(times.size(), 1u) << timed.run.out;
-  EXPECT_GE(times[0], 0.9);
+  // The clock runs from the command, the printed time from the first iteration, so starting
+  // seven threads on a loaded machine can show as a little less than the second.
+  EXPECT_GE(times[0], 0.8);
   EXPECT_LE(times[0], 1.0 + 0.3 * kSlow) << timed.run.out;
   EXPECT_EQ(timed.run.exit_code, 0);
   EXPECT_EQ(timed.run.err, "");
