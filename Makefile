@@ -72,7 +72,7 @@ tb4: release
 	  -e krkn=40 -e krkb=29 -e krkr=19 build/tb4 kbnk kbbk kqkr krkp
 
 # Every legal position of every five-men table through its index functions
-# (the tests sample them); about an hour on all cores.
+# (the tests sample them); about half an hour of processor time.
 index-full: release
 	./build/release/bench/index_full_check $(JOBS)
 
