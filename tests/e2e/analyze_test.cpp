@@ -3,6 +3,7 @@
 // arrive while the engine analyses, and the end of the mode.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <regex>
 #include <string>
 #include <vector>
@@ -15,6 +16,14 @@ using e2e::Lines;
 using e2e::RunEngine;
 
 namespace {
+
+// Lines arriving during an analysis give it this long to print something; a
+// build without optimisation searches several times slower.
+#ifdef NDEBUG
+constexpr double kSlow = 1.0;
+#else
+constexpr double kSlow = 4.0;
+#endif
 
 // Eighteen half-moves of knight shuffles: White to move at move 10.
 const std::string kNineMoves =
@@ -82,9 +91,14 @@ TEST(Analyze, BackTakesHalfMovesAndStopsAtTheStart) {
       {"e4\ne5\nback 5\n", "analyze.White(1): "},
       {"e4\nback 2000000000\n", "analyze.White(1): "},
   };
-  for (const auto& c : cases) {
-    const auto run = Analyse(c.lines + "exit\nquit\n");
-    EXPECT_EQ(LastPrompt(run.out), c.prompt) << c.lines;
+  // The runs are independent: side by side, so a slow build waits once.
+  std::vector<std::future<EngineRun>> runs;
+  for (const auto& c : cases)
+    runs.push_back(
+        std::async(std::launch::async, [&c] { return Analyse(c.lines + "exit\nquit\n"); }));
+  for (size_t i = 0; i < runs.size(); i++) {
+    const auto run = runs[i].get();
+    EXPECT_EQ(LastPrompt(run.out), cases[i].prompt) << cases[i].lines;
     EXPECT_NE(run.out.find("analyze complete."), std::string::npos);
   }
   // The position after "back" is the replayed game: a move of the taken-back
@@ -121,8 +135,9 @@ TEST(Analyze, CommandsRunAndTheEndOfInputEndsTheMode) {
 
 TEST(Analyze, ALineDuringTheSearchStopsItAndTheNextSearchStarts) {
   EngineInput input;
-  input.stdin_text = "analyze\n";
-  input.later_stdin = {{1.0, "e4\n"}, {1.0, "\n"}, {1.0, "exit\n"}, {0.5, "quit\n"}};
+  // Every iteration's line shows, however few nodes it took.
+  input.stdin_text = "noise 0\nanalyze\n";
+  input.later_stdin = {{kSlow, "e4\n"}, {kSlow, "\n"}, {kSlow, "exit\n"}, {0.5, "quit\n"}};
   input.timeout_seconds = 60;
   const auto run = RunEngine(input);
   const std::string& out = run.out;
@@ -141,8 +156,9 @@ TEST(Analyze, ALineDuringTheSearchStopsItAndTheNextSearchStarts) {
 
 TEST(Analyze, UnderTheProtocolNoPromptAndTheOptionsStay) {
   EngineInput input;
-  input.stdin_text = "xboard\nprotover 2\npost\nforce\ne4\ndisplay *\nanalyze\n";
-  input.later_stdin = {{1.0, ".\n"}, {0.5, "e5\n"}, {1.0, "exit\n"}, {0.2, "display *\nquit\n"}};
+  input.stdin_text = "xboard\nprotover 2\npost\nnoise 0\nforce\ne4\ndisplay *\nanalyze\n";
+  input.later_stdin = {
+      {kSlow, ".\n"}, {0.5, "e5\n"}, {kSlow, "exit\n"}, {0.2, "display *\nquit\n"}};
   input.timeout_seconds = 60;
   const auto run = RunEngine(input);
   const std::string& out = run.out;

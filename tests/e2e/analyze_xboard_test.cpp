@@ -16,6 +16,14 @@ using e2e::ReadWholeFile;
 using e2e::ScratchDir;
 using e2e::ShellQuote;
 
+// Seconds the front end gives each position; a build without optimisation
+// searches several times slower before its first line.
+#ifdef NDEBUG
+const char* const kStepSeconds = "1";
+#else
+const char* const kStepSeconds = "4";
+#endif
+
 TEST(AnalyzeXboard, AnalyseFileModeShowsTheEnginesLines) {
   const std::string xboard = FindProgram("xboard");
   const std::string xvfb = FindProgram("Xvfb");
@@ -44,7 +52,9 @@ TEST(AnalyzeXboard, AnalyseFileModeShowsTheEnginesLines) {
       .append(ShellQuote(BRAMIK_BINARY))
       .append(" -fd ")
       .append(ShellQuote(dir))
-      .append(" -mode AnalyzeFile -lgf game.pgn -timeDelay 1 -popupExitMessage false")
+      .append(" -mode AnalyzeFile -lgf game.pgn -timeDelay ")
+      .append(kStepSeconds)
+      .append(" -popupExitMessage false")
       .append(" -saveSettingsOnExit false -debug -nameOfDebugFile xboard.debug")
       .append(" >xboard.out 2>&1 &\n");
   script.append("front=$!\n");
