@@ -19,7 +19,7 @@ using e2e::ShellQuote;
 // Seconds the front end gives each position; a build without optimisation
 // searches several times slower before its first line.
 #ifdef NDEBUG
-const char* const kStepSeconds = "1";
+const char* const kStepSeconds = "2";
 #else
 const char* const kStepSeconds = "4";
 #endif
@@ -52,6 +52,10 @@ TEST(AnalyzeXboard, AnalyseFileModeShowsTheEnginesLines) {
       .append(ShellQuote(BRAMIK_BINARY))
       .append(" -fd ")
       .append(ShellQuote(dir))
+      // Every iteration's line shows, however few nodes it took (the front
+      // end's escapes: "\n" ends a line).
+      .append(" -firstInitString ")
+      .append(ShellQuote("new\\nrandom\\nnoise 0\\n"))
       .append(" -mode AnalyzeFile -lgf game.pgn -timeDelay ")
       .append(kStepSeconds)
       .append(" -popupExitMessage false")
