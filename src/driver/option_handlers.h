@@ -17,6 +17,7 @@ int CommandBench(SearchState* tree);
 int CommandEvtest(SearchState* tree);
 int CommandTest(SearchState* tree);
 int CommandAnalyze(SearchState* tree);
+int CommandAnnotate(SearchState* tree);  // annotate, annotateh, annotatet
 
 // The evaluation: weights, personality files, the term-by-term score
 // (option_evaluation.cpp).

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "search/search_globals.h"
 #include "tools/analyze.h"
+#include "tools/annotate.h"
 #include "tools/bench.h"
 #include "tools/evtest.h"
 #include "tools/perft.h"
@@ -91,5 +92,10 @@ int CommandTest(SearchState*) {
 
 int CommandAnalyze(SearchState*) {
   Analyze();
+  return kOptionDone;
+}
+
+int CommandAnnotate(SearchState*) {
+  Annotate();
   return kOptionDone;
 }
