@@ -3,15 +3,19 @@ JOBS ?= $(shell nproc)
 GEN = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 # Packages a fresh Debian machine needs: to build, and to run the tests (the
-# xboard match test plays through a real front end under a virtual display).
+# xboard match test plays through a real front end under a virtual display;
+# annotated games are read back by pgn-extract and Python's HTML parser).
 BUILD_PACKAGES := g++ cmake make ninja-build libgtest-dev clang-format
-TEST_PACKAGES := xboard xvfb fairymax pgn-extract
+TEST_PACKAGES := xboard xvfb fairymax pgn-extract python3
+# The rendering checks of the annotation output need a browser and TeX, too
+# large to install for every test run: make test-render.
+RENDER_PACKAGES := chromium texlive-latex-base texlive-games texlive-fonts-recommended
 
 # Every build made here, and so every build the tests run on, treats warnings
 # as errors (a plain CMake build leaves them warnings).
 WERROR := -DBRAMIK_WERROR=ON
 
-.PHONY: all run test deps deps-test release asan tsan check-layers check-format test-release test-asan test-tsan bench bench-smp tb4 index-full clean
+.PHONY: all run test deps deps-test deps-render release asan tsan check-layers check-format test-release test-asan test-tsan test-render bench bench-smp tb4 index-full clean
 
 all: release
 
@@ -20,6 +24,9 @@ deps:
 
 deps-test: deps
 	@./scripts/install-deps.sh $(TEST_PACKAGES)
+
+deps-render: deps
+	@./scripts/install-deps.sh $(RENDER_PACKAGES)
 
 release: deps
 	cmake -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=Release $(WERROR) >/dev/null
@@ -39,10 +46,10 @@ run: release
 	./build/release/bramik
 
 test-release: deps-test release
-	cd build/release && ctest --output-on-failure -j $(JOBS)
+	cd build/release && ctest --output-on-failure -j $(JOBS) -LE render
 
 test-asan: deps-test asan
-	cd build/asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	cd build/asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) -LE render
 
 test-tsan: deps-test tsan
 	cd build/tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS) -R '^Smp'
@@ -56,6 +63,11 @@ check-format: deps
 	find src tests bench \( -name '*.h' -o -name '*.cpp' \) | sort | xargs clang-format --dry-run --Werror
 
 test: check-layers check-format test-release test-asan test-tsan
+
+# Headless Chromium renders an annotated HTML page, pdflatex typesets an
+# annotated LaTeX document.
+test-render: deps-render release
+	cd build/release && ctest --output-on-failure -j $(JOBS) -L render
 
 bench: release
 	./build/release/bench/perft_bench

@@ -1,10 +1,10 @@
 #include "driver/console_effects.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "driver/globals.h"
-#include "driver/input.h"
+#include "driver/print.h"
+#include "platform/platform.h"
 
 int audible_alarm = 7;
 int speech = 0;
@@ -16,11 +16,12 @@ void Bell() {
 }
 
 void Speak(const char* text) {
+  static const char kSpeechProgram[] = "./speak";
   if (!speech) return;
-  char command[kBufferSize];
-  std::snprintf(command, sizeof command, ".\\Speak.exe %s", text);
   std::fflush(stdout);
-  if (std::system(command) == -1) {
-    // No speech program: the game goes on silently.
+  if (PlatformRunProgram(kSpeechProgram, text) != 0) {
+    speech = 0;
+    Print(kPrintAll, "ERROR.  unable to run the speech program %s, speech is off\n",
+          kSpeechProgram);
   }
 }

@@ -9,7 +9,8 @@ extern int speech;         // moves and results spoken through the speech progra
 // byte would start the protocol line that follows and hide it.
 void Bell();
 
-// Runs the speech program with one word (a blank in front of result words,
-// the move text directly after the command for moves). A missing program
-// costs only the spoken word.
+// Runs the speech program ./speak with one of the engine's own words (a move
+// it wrote, "Resign", "Checkmate" ...) as its one argument, never through a
+// shell. When the program cannot be run, speech goes off with one message
+// instead of an error at every move.
 void Speak(const char* text);

@@ -6,6 +6,7 @@
 #include "driver/print.h"
 #include "platform/platform.h"
 #include "search/records.h"
+#include "search/search_globals.h"
 
 char cmd_buffer[kCmdBufferSize] = "";
 char buffer[kBufferSize] = "";
@@ -109,13 +110,16 @@ int Read(int wait, char* line) {
   return 1;
 }
 
-int InputPollable() { return (xboard || ics || PlatformIsTerminal(stdin)) && !batch_mode; }
+// An analysis search has no end of its own: input that comes through a pipe
+// must be able to stop it too.
+int InputPollable() {
+  return (xboard || ics || analyze_mode || PlatformIsTerminal(stdin)) && !batch_mode;
+}
 
 int InputEnded() { return input_stream == stdin && !HasNewline() && PlatformInputEnded(stdin); }
 
 int CheckInput() {
-  if (!xboard && !ics && !PlatformIsTerminal(stdin)) return 0;
-  if (batch_mode) return 0;
+  if (!InputPollable()) return 0;
   if (HasNewline()) return 1;
   const long waiting = PlatformBytesWaiting(stdin);
   // The end of input counts as waiting input: whoever reads next learns of

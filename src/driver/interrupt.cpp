@@ -150,10 +150,19 @@ Next HandleLine(SearchState* tree, int ply) {
     return Next::kReturn;
   }
   if (!std::strcmp(args[0], ".")) return StatusRequest(tree, ply);
+  // The game loop counts Black's move with the next number already; the
+  // analysis loop keeps the number of the move to be made.
   if (wtm)
     Print(128, "White(%d): %s\n", shared->move_number, buffer);
   else
-    Print(128, "Black(%d): %s\n", shared->move_number - 1, buffer);
+    Print(128, "Black(%d): %s\n", shared->move_number - (analyze_mode ? 0 : 1), buffer);
+  // "back" and its abbreviations belong to the analysis loop, before any
+  // command word they also abbreviate ("b" is "batch" to the interpreter).
+  if (analyze_mode && OptionMatch("back", args[0])) {
+    StoreRelaxed(shared->stop_all, 1);
+    input_status = 2;
+    return Next::kReturn;
+  }
   if (!std::strcmp(args[0], "mn")) {
     if (nargs == 2) {
       shared->move_number = std::atoi(args[1]);

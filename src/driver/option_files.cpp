@@ -364,7 +364,8 @@ int CommandInput(SearchState*) {
 }
 
 int CommandExit(SearchState*) {
-  // In analysis mode "exit" belongs to the analysis loop (0 here) once it exists.
+  // In analysis mode "exit" belongs to the analysis loop.
+  if (analyze_mode) return kOptionUnknown;
   // Only a command file's pending lines are dropped: lines a front end has
   // already sent on standard input still count.
   ReadFromStandardInput();

@@ -16,6 +16,8 @@ int CommandPerft(SearchState* tree);
 int CommandBench(SearchState* tree);
 int CommandEvtest(SearchState* tree);
 int CommandTest(SearchState* tree);
+int CommandAnalyze(SearchState* tree);
+int CommandAnnotate(SearchState* tree);  // annotate, annotateh, annotatet
 
 // The evaluation: weights, personality files, the term-by-term score
 // (option_evaluation.cpp).
@@ -25,6 +27,18 @@ int CommandScore(SearchState* tree);
 // Prints an array of weights as the commands show it: `size` as in EvalTerm
 // (below 0 a square table, rank 8 first; 0 nothing; n values otherwise).
 void DisplayArray(const int* values, int size);
+
+// Display, information and console settings (option_display.cpp).
+int CommandDisplay(SearchState* tree);
+int CommandInfo(SearchState* tree);
+int CommandHelp(SearchState* tree);
+int CommandHistory(SearchState* tree);
+int CommandOutput(SearchState* tree);
+int CommandAnsi(SearchState* tree);
+int CommandAlarm(SearchState* tree);
+int CommandSpeech(SearchState* tree);
+int CommandBatch(SearchState* tree);
+int CommandPerf(SearchState* tree);
 
 // Board set-up, and the two mirror transforms "flip" and "flop".
 int CommandFlip(SearchState* tree);

@@ -12,6 +12,8 @@
 #include "driver/print.h"
 #include "platform/platform.h"
 #include "search/search_globals.h"
+#include "tools/analyze.h"
+#include "tools/annotate.h"
 #include "tools/bench.h"
 #include "tools/evtest.h"
 #include "tools/perft.h"
@@ -85,5 +87,15 @@ int CommandTest(SearchState*) {
   last_pv.pathl = 0;
   last_pv.path_iteration = 0;
   ponder_move = 0;
+  return kOptionDone;
+}
+
+int CommandAnalyze(SearchState*) {
+  Analyze();
+  return kOptionDone;
+}
+
+int CommandAnnotate(SearchState*) {
+  Annotate();
   return kOptionDone;
 }

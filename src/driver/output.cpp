@@ -251,7 +251,9 @@ void Kibitz(int type, int wtm, int depth, int time, int value, uint64_t nodes, i
       break;
   }
   if (post && type >= 2) {
-    const int shown = wtm ? value : -value;
+    // A front end takes the score from the engine's own view, the side the
+    // search was for; the console shows White's view as everywhere else.
+    const int shown = xboard || wtm ? value : -value;
     const size_t length = std::strlen(text);
     const char* line = std::strstr(text, "book") ? text + (length < 10 ? length : 10) : text;
     std::printf("\t%2d  %5d %7d %6" PRIu64 " %s\n", depth, shown, time, nodes, line);

@@ -57,3 +57,10 @@ int PlatformProcessorCount();
 // standard output is a terminal (bold via ANSI escapes); a pipe to a front end
 // or a redirected file never sees escape bytes.
 void PlatformHighlight(bool on);
+
+// --- Programs -----------------------------------------------------------
+
+// Runs `program` with the one argument `argument` (no shell: neither text is
+// interpreted) and waits for it to end. 0 when it ran, -1 when it could not
+// be started (missing, not executable).
+int PlatformRunProgram(const char* program, const char* argument);

@@ -65,13 +65,12 @@ TEST(Option, MatchesRowsInTableOrder) {
     int status;
   };
   const Case cases[] = {
-      {"", kOptionDone},          {"   ", kOptionDone},
-      {"#", kOptionDone},         {"# perft 5", kOptionDone},
-      {";;;", kOptionDone},       {"ed", kOptionUnknown},  // "edit" never matches the bare "ed"
-      {"und", kOptionUnknown},                             // "undo" is exact
-      {"perf 5", kOptionUnknown},                          // "perf" comes before "perft"
-      {"perfx", kOptionUnknown},  {".", kOptionUnknown},   // only under xboard
-      {"Quit", kOptionUnknown},                            // case-sensitive
+      {"", kOptionDone},         {"   ", kOptionDone},
+      {"#", kOptionDone},        {"# perft 5", kOptionDone},
+      {";;;", kOptionDone},      {"ed", kOptionUnknown},  // "edit" never matches the bare "ed"
+      {"und", kOptionUnknown},                            // "undo" is exact
+      {"perfx", kOptionUnknown}, {".", kOptionUnknown},   // only under xboard
+      {"Quit", kOptionUnknown},                           // case-sensitive
       {"xyzzy", kOptionUnknown},
   };
   for (const auto& c : cases) {

@@ -48,9 +48,9 @@ TEST(Commands, RepliesToEachLine) {
 }
 
 TEST(Commands, WordsThatAreNoCommandLeaveTheGameAsItWas) {
-  // "perf", "sa" and "ed" reach rows that are not commands (yet) or never
-  // match; "und" is no leading part an exact row accepts; "." outside xboard.
-  for (const char* line : {"perf 3", "sa", "ed", "und", ".", "Perft 1", "xyzzy", "book"}) {
+  // "sa" and "ed" reach rows that are not commands (yet) or never match;
+  // "und" is no leading part an exact row accepts; "." outside xboard.
+  for (const char* line : {"sa", "ed", "und", ".", "Perft 1", "xyzzy", "book"}) {
     const auto run = RunEngine(std::string(line) + "\nsavepos\nquit\n");
     const auto replies = Replies(run.out);
     ASSERT_GE(replies.size(), 2u) << line;

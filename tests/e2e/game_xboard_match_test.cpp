@@ -14,21 +14,13 @@
 
 #include "run_engine.h"
 
+using e2e::FindProgram;
 using e2e::Lines;
 using e2e::ReadWholeFile;
 using e2e::ScratchDir;
 using e2e::ShellQuote;
 
 namespace {
-
-// Debian puts engines and xboard under /usr/games, off the default path.
-std::string FindProgram(const std::string& name) {
-  for (const char* dir : {"/usr/games", "/usr/bin", "/usr/local/bin", "/usr/local/games"}) {
-    const std::filesystem::path path = std::filesystem::path(dir) / name;
-    if (std::filesystem::exists(path)) return path.string();
-  }
-  return "";
-}
 
 struct Game {
   std::string white, black, result, reason, moves;

@@ -156,6 +156,16 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The path of an installed program, or "" when there is none. Debian puts
+// engines and xboard under /usr/games, off the default path.
+inline std::string FindProgram(const std::string& name) {
+  for (const char* dir : {"/usr/games", "/usr/bin", "/usr/local/bin", "/usr/local/games"}) {
+    const std::filesystem::path path = std::filesystem::path(dir) / name;
+    if (std::filesystem::exists(path)) return path.string();
+  }
+  return "";
+}
+
 // What start-up prints without book files, xboard or start-up commands.
 inline const char* kPlainStartup =
     "\nInitializing multiple threads.\n"

@@ -1,0 +1,144 @@
+// Analysis mode. Each pass searches the game position as a ponder search
+// (pondering set, so the search never stops for time and the input handler
+// stops it for every line it cannot finish during the search, leaving that
+// line in `buffer`), then handles one line.
+#include "tools/analyze.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/board.h"
+#include "board/notation.h"
+#include "driver/console_effects.h"
+#include "driver/format.h"
+#include "driver/globals.h"
+#include "driver/input.h"
+#include "driver/log_files.h"
+#include "driver/option.h"
+#include "driver/print.h"
+#include "search/records.h"
+#include "search/search.h"
+#include "search/search_globals.h"
+
+namespace {
+
+// Outside a front end the analysis shows time used, changed variations and
+// the variation after each iteration.
+constexpr int kAnalysisDisplay = 1 | 2 | 4;
+
+void Prompt() {
+  if (xboard) return;
+  std::printf("analyze.%s(%d): ", wtm ? "White" : "Black", shared->move_number);
+  std::fflush(stdout);
+}
+
+// The next line to handle, split into args. 0 at the end of input.
+int NextLine() {
+  if (input_status != 0) {
+    nargs = ReadParse(buffer, args, " \t;");
+    return 1;
+  }
+  for (;;) {
+    if (Read(1, buffer) < 0) return 0;
+    nargs = ReadParse(buffer, args, " \t;");
+    Print(128, "%s\n", buffer);
+    // The clock of a front end must not restart the search, and an empty
+    // line is no request at all.
+    if (nargs > 0 && !std::strstr(args[0], "timeleft")) return 1;
+    Prompt();
+  }
+}
+
+void Back(SearchState* tree) {
+  const int requested = nargs > 1 ? std::atoi(args[1]) : 1;
+  const int n = AnalyzeBackCount(requested, shared->move_number, wtm);
+  for (int i = 0; i < n; i++) {
+    wtm = !wtm;
+    if (!wtm) shared->move_number--;
+  }
+  if (shared->move_number < 1) {
+    shared->move_number = 1;
+    wtm = 1;
+  }
+  std::snprintf(buffer, sizeof buffer, "reset %d", shared->move_number);
+  Option(tree);
+}
+
+void PlayMove(SearchState* tree, Move move) {
+  char text[kWordSize];
+  std::snprintf(text, sizeof text, "%s", OutputMove(tree, move, 0, wtm));
+  WriteHistoryRecord(2 * (shared->move_number - 1) + (wtm ? 0 : 1), text);
+  Print(128, "%s(%d): ", wtm ? "White" : "Black", shared->move_number);
+  Print(128, "%s\n", text);
+  Speak(text);
+  MakeMoveRoot(tree, move, wtm);
+  display = tree->position;
+  last_mate_score = 0;
+  if (log_file) DisplayChessBoard(log_file, tree->position);
+  wtm = !wtm;
+  if (wtm) shared->move_number++;
+}
+
+// A line that is neither "exit" nor "back": a command, else a move.
+void CommandOrMove(SearchState* tree) {
+  if (Option(tree) != kOptionUnknown) return;
+  char text[kBufferSize];
+  std::memcpy(text, buffer, sizeof text);
+  const Move move = InputMove(tree, text, 0, wtm, 1, 0);
+  if (move) {
+    PlayMove(tree, move);
+    return;
+  }
+  // Once more with no search marked as running, so a command refused during
+  // the search gets its turn.
+  shared->pondering = 0;
+  if (Option(tree) == kOptionUnknown) {
+    std::printf("illegal move: %s\n", buffer);
+    std::fflush(stdout);
+  }
+  shared->pondering = 1;
+}
+
+}  // namespace
+
+int AnalyzeBackCount(int requested, int move_number, int wtm) {
+  if (requested < 1) return 0;
+  const int played = 2 * (move_number - 1) + (wtm ? 0 : 1);
+  if (played < 0) return 0;
+  return requested < played ? requested : played;
+}
+
+void Analyze() {
+  SearchState* tree = shared->blocks[0];
+  const int saved_swindle = swindle_mode;
+  ponder_move = 0;
+  swindle_mode = 0;
+  analyze_mode = 1;
+  if (!xboard) shared->display_options |= kAnalysisDisplay;
+  std::printf("Analyze Mode: type \"exit\" to terminate.\n");
+  std::fflush(stdout);
+  for (;;) {
+    last_pv.pathl = 0;
+    last_pv.path_iteration = 0;
+    input_status = 0;
+    shared->pondering = 1;
+    tree->status[1] = tree->status[0];
+    Iterate(wtm, 1, 0);
+    shared->pondering = 0;
+    if (book_move) shared->moves_out_of_book = 0;
+    Prompt();
+    if (!NextLine()) break;
+    if (!std::strcmp(args[0], "exit")) break;
+    if (OptionMatch("back", args[0]))
+      Back(tree);
+    else
+      CommandOrMove(tree);
+    display = tree->position;
+  }
+  analyze_mode = 0;
+  std::printf("analyze complete.\n");
+  std::fflush(stdout);
+  shared->pondering = 0;
+  swindle_mode = saved_swindle;
+}
