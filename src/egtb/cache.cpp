@@ -1,5 +1,6 @@
 #include "egtb/cache.h"
 
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -28,8 +29,13 @@ std::atomic<int32_t> lockLRU{0};
 std::atomic<int32_t> lockDecode{0};
 std::unique_ptr<decode_block> rgpdbDecodeBlocks[kTbDecodeBlocks];
 int decode_blocks_lent = 0;  // under lockDecode
-// Advances at every insertion; a hit stamps its entry with the current value.
-std::atomic<uint64_t> lru_clock{0};
+// Recency is measured on the system's monotonic clock: one clock for all
+// threads, read without any shared write, so hits need no counter of their own.
+uint64_t NowStamp() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
 std::atomic<uint64_t> blocks_read{0};
 
 // --- Readers ------------------------------------------------------------
@@ -100,7 +106,7 @@ TbCacheEntry* FindInChain(const TbBucket& bucket, int id, int side, uint32_t blo
 }
 
 void Touch(TbCacheEntry* e) {
-  const uint64_t now = lru_clock.load(std::memory_order_relaxed);
+  const uint64_t now = NowStamp();
   if (e->last_use.load(std::memory_order_relaxed) < now)
     e->last_use.store(now, std::memory_order_relaxed);
 }
@@ -249,6 +255,7 @@ bool FillEntry(TbCacheEntry* e, int id, int side, uint32_t block) {
   if (extent >= static_cast<uint32_t>(TbExtentCount(id, side))) return false;
   TbExtent& x = d.extent[side][extent];
   auto& side_lock = d.side_lock[side];
+  blocks_read.fetch_add(1, std::memory_order_relaxed);
   SpinLock(side_lock);
   if (!x.path || x.disabled.load(std::memory_order_relaxed)) {
     SpinUnlock(side_lock);
@@ -269,7 +276,6 @@ bool FillEntry(TbCacheEntry* e, int id, int side, uint32_t block) {
       }
     }
   }
-  blocks_read.fetch_add(1, std::memory_order_relaxed);
   if (x.decoder) {
     decode_block* decoder_block = TakeDecodeBlock();
     if (!decoder_block) {
@@ -361,8 +367,7 @@ bool CacheRead(int id, int side, uint32_t block, int position, int count, uint8_
   e->bucket_next.store(first, std::memory_order_relaxed);
   if (first) first->bucket_prev = e;
   SpinLock(lockLRU);
-  const uint64_t stamp = lru_clock.load(std::memory_order_relaxed) + 1;
-  lru_clock.store(stamp, std::memory_order_relaxed);
+  const uint64_t stamp = NowStamp();
   e->link_stamp = stamp;
   e->last_use.store(stamp, std::memory_order_relaxed);
   e->lru_older = ptbcHead;
@@ -501,6 +506,18 @@ int ITbAllocDecodeBlocks() {
     if (!slot)
       if (const int error = comp_alloc_block(&slot, kTbBlockSize)) return error;
   return 0;
+}
+
+int TbCacheCopies(int id, int side, uint32_t block) {
+  TbBucket* directory = rgtbdDesc[id].bucket_directory[side].get();
+  if (!directory) return 0;
+  TbBucket& bucket = directory[block & (kTbBuckets - 1)];
+  SpinLock(bucket.lock);
+  int copies = 0;
+  for (TbCacheEntry* e = bucket.first.load(); e; e = e->bucket_next.load())
+    copies += e->table_id == id && e->side == side && e->block == block;
+  SpinUnlock(bucket.lock);
+  return copies;
 }
 
 uint64_t TbBlocksRead() { return blocks_read.load(std::memory_order_relaxed); }

@@ -62,5 +62,7 @@ int TbtProbeTable(int id, int side, uint32_t block, int position);
 void VTbFreeDecodeBlocks();
 int ITbAllocDecodeBlocks();
 
-// Counts for tests and the benchmark: blocks read from files since start.
+// For tests and the benchmark: blocks asked of the files since start-up, and
+// the copies of one block in the cache (never more than one).
 uint64_t TbBlocksRead();
+int TbCacheCopies(int id, int side, uint32_t block);
