@@ -20,6 +20,10 @@ void SpinUnlock(std::atomic<int32_t>& lock) { lock.store(0, std::memory_order_re
 // --- Cache state --------------------------------------------------------
 
 std::unique_ptr<TbCacheEntry[]> entry_records;
+// Each reader slot's own stamps of its last use of every entry, [slot][entry]:
+// a hit writes only memory of its own thread, and an eviction takes the
+// latest over all slots.
+std::unique_ptr<std::atomic<uint64_t>[]> slot_stamps;
 uint8_t* ptbcTbCache = nullptr;  // the caller's memory: the entries' data areas
 int ctbcTbCache = 0;
 TbCacheEntry* ptbcHead = nullptr;  // most recently linked
@@ -51,6 +55,7 @@ constexpr int kReaderSlots = 64;
 struct alignas(64) ReaderSlot {
   std::atomic<uint64_t> sequence{0};
   std::atomic<int32_t> owner{0};
+  int32_t index = 0;
 };
 ReaderSlot reader_slots[kReaderSlots];
 std::atomic<int> reader_slots_used{0};  // slots ever handed out (a bound for the scan)
@@ -73,6 +78,7 @@ ReaderSlot* MySlot() {
       int32_t free_slot = 0;
       if (reader_slots[i].owner.compare_exchange_strong(free_slot, 1)) {
         lease.slot = &reader_slots[i];
+        lease.slot->index = i;
         int used = reader_slots_used.load();
         while (used < i + 1 && !reader_slots_used.compare_exchange_weak(used, i + 1)) {
         }
@@ -105,10 +111,31 @@ TbCacheEntry* FindInChain(const TbBucket& bucket, int id, int side, uint32_t blo
   return nullptr;
 }
 
-void Touch(TbCacheEntry* e) {
+// Notes a hit: in the slot's own stamps, or (a thread without a slot, under
+// the bucket lock) in the entry.
+void Touch(TbCacheEntry* e, const ReaderSlot* slot) {
   const uint64_t now = NowStamp();
-  if (e->last_use.load(std::memory_order_relaxed) < now)
+  if (slot) {
+    const size_t at = static_cast<size_t>(slot->index) * static_cast<size_t>(ctbcTbCache) +
+                      static_cast<size_t>(e - entry_records.get());
+    slot_stamps[at].store(now, std::memory_order_relaxed);
+  } else if (e->last_use.load(std::memory_order_relaxed) < now) {
     e->last_use.store(now, std::memory_order_relaxed);
+  }
+}
+
+// The entry's last use, as far as any thread has noted it.
+uint64_t LastUse(const TbCacheEntry* e) {
+  uint64_t used = e->last_use.load(std::memory_order_relaxed);
+  const size_t index = static_cast<size_t>(e - entry_records.get());
+  const int slots = reader_slots_used.load(std::memory_order_relaxed);
+  for (int s = 0; s < slots; s++) {
+    const uint64_t t =
+        slot_stamps[static_cast<size_t>(s) * static_cast<size_t>(ctbcTbCache) + index].load(
+            std::memory_order_relaxed);
+    if (t > used) used = t;
+  }
+  return used;
 }
 
 // Copies `count` bytes at `position`; false past the bytes the file gave.
@@ -159,7 +186,7 @@ void LruInsertByStamp(TbCacheEntry* e) {
 TbCacheEntry* PickVictim() {
   int guard = 2 * ctbcTbCache + 2;
   while (TbCacheEntry* e = ptbcTail) {
-    const uint64_t used = e->last_use.load(std::memory_order_relaxed);
+    const uint64_t used = LastUse(e);
     LruUnlink(e);
     if (used <= e->link_stamp || --guard <= 0) return e;
     e->link_stamp = used;
@@ -325,7 +352,7 @@ bool CacheRead(int id, int side, uint32_t block, int position, int count, uint8_
     bool ok = false;
     if (e) {
       ok = CopyBytes(e, position, count, out);
-      Touch(e);
+      Touch(e, slot);
     }
     slot->sequence.store(s + 2, std::memory_order_release);
     if (e) return ok;
@@ -335,7 +362,7 @@ bool CacheRead(int id, int side, uint32_t block, int position, int count, uint8_
   SpinLock(bucket.lock);
   if (TbCacheEntry* e = FindInChain(bucket, id, side, block)) {
     const bool ok = CopyBytes(e, position, count, out);
-    Touch(e);
+    Touch(e, nullptr);
     SpinUnlock(bucket.lock);
     return ok;
   }
@@ -357,7 +384,7 @@ bool CacheRead(int id, int side, uint32_t block, int position, int count, uint8_
   if (TbCacheEntry* other = FindInChain(bucket, id, side, block)) {
     // Another thread read the same block meanwhile: keep one copy.
     const bool ok = CopyBytes(other, position, count, out);
-    Touch(other);
+    Touch(other, nullptr);
     SpinUnlock(bucket.lock);
     ReturnToFree(e);
     return ok;
@@ -397,12 +424,18 @@ bool FTbSetCacheSize(void* buffer, uint64_t bytes) {
   ctbcTbCache = 0;
   ptbcHead = ptbcTail = ptbcFree = nullptr;
   entry_records.reset();
+  slot_stamps.reset();
   if (!buffer || bytes <= 55) return false;
   const uint64_t count = bytes / kTbBytesPerEntry;
   if (count > 0x7fffffff) return false;
   if (count) {
     entry_records.reset(new (std::nothrow) TbCacheEntry[count]);
-    if (!entry_records) return false;
+    slot_stamps.reset(new (std::nothrow) std::atomic<uint64_t>[count * kReaderSlots]);
+    if (!entry_records || !slot_stamps) {
+      entry_records.reset();
+      slot_stamps.reset();
+      return false;
+    }
   }
   ptbcTbCache = static_cast<uint8_t*>(buffer);
   ctbcTbCache = static_cast<int>(count);
@@ -437,6 +470,8 @@ void VTbClearCache() {
           directory[b].lock.store(0, std::memory_order_relaxed);
           directory[b].first.store(nullptr, std::memory_order_relaxed);
         }
+  for (uint64_t i = 0; i < static_cast<uint64_t>(ctbcTbCache) * kReaderSlots; i++)
+    slot_stamps[i].store(0, std::memory_order_relaxed);
   ptbcHead = ptbcTail = nullptr;
   ptbcFree = &entry_records[0];
 }

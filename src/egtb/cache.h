@@ -9,7 +9,9 @@
 // side before the decode pool; a side never with a bucket or the list. The
 // recency list is kept in the order of each entry's last link; an eviction
 // first moves entries used since their link to their place by last use, so
-// the block evicted is still the one used longest ago. An evicted entry is
+// the block evicted is still the one used longest ago. Uses are stamped on
+// the monotonic clock in memory of the using thread's own, so a hit writes
+// nothing another processor reads. An evicted entry is
 // reused only after every reader that might still see it has left (each
 // reader announces itself in a slot of its own), so no hit ever reads a block
 // that is being replaced.
@@ -39,8 +41,10 @@ struct TbCacheEntry {
   TbCacheEntry* bucket_prev;  // under the bucket lock
   TbCacheEntry* lru_older;    // under lockLRU; also the free list
   TbCacheEntry* lru_newer;
-  uint64_t link_stamp;             // clock when linked into the recency list
-  std::atomic<uint64_t> last_use;  // clock of the last hit (>= link_stamp)
+  uint64_t link_stamp;  // clock when linked into the recency list
+  // Clock of the last use noted under the bucket lock; hits of threads with
+  // a reader slot note theirs in the slot's own stamps.
+  std::atomic<uint64_t> last_use;
   uint8_t* block_data;
 };
 
