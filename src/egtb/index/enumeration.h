@@ -10,25 +10,15 @@
 #include <cstdint>
 #include <utility>
 
+#include "egtb/index/constant_tables.h"
+
 // Codes of enumerated men: 0 a pawn of the side not to move, 1 a pawn of the
 // side to move, 2-5 a knight, bishop, rook or queen of the side to move.
 constexpr int kCodeCount = 6;
-// King-pair ordinal of a pair that is not in the table.
-constexpr int16_t kNoKingPair = 4000;
 // Square ordinal of a square not allowed for a code.
 constexpr uint8_t kSquareNotAllowed = 255;
 constexpr int kHalfKingPairs = 1806;  // king pairs of tables with pawns
 constexpr int kTriKingPairs = 462;    // king pairs of pawnless tables
-
-extern const uint32_t rgsqReflectMaskY[64];
-extern const uint32_t rgsqReflectInvertMask[2];
-extern const uint32_t rgsqReflectMaskYandX[64];
-extern const uint8_t rgfTriangle[64];
-extern const uint8_t rgfNotDiagonal[64];
-extern const uint8_t rgfInLargeTriangle[64];
-extern const uint32_t rgsqReflectXY[64];
-extern const int16_t rgsHalfKings[64 * 64];
-extern const int16_t rgsTriKings[64 * 64];
 
 // Built by VInitEnumerations.
 extern uint8_t* rgprgsqPiece[kCodeCount];  // [code][K2 * 64 + square]
