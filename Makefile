@@ -11,7 +11,7 @@ TEST_PACKAGES := xboard xvfb fairymax
 # as errors (a plain CMake build leaves them warnings).
 WERROR := -DBRAMIK_WERROR=ON
 
-.PHONY: all run test deps deps-test release asan tsan check-layers check-format test-release test-asan test-tsan bench bench-smp clean
+.PHONY: all run test deps deps-test release asan tsan check-layers check-format test-release test-asan test-tsan bench bench-smp tb4 index-full clean
 
 all: release
 
@@ -63,6 +63,18 @@ bench: release
 # The engine's "bench" at 1, 2, 4 and 8 threads (a few minutes).
 bench-smp: release
 	./bench/smp_scaling.sh
+
+# Four-men tablebase files by the test generator into build/tb4, checked
+# against the published longest mates (a few minutes on all cores).
+tb4: release
+	mkdir -p build/tb4
+	./build/release/tests/tbgen -j $(JOBS) -e kbnk=33 -e kbbk=19 -e kqkr=35 -e krkp=43 \
+	  -e krkn=40 -e krkb=29 -e krkr=19 build/tb4 kbnk kbbk kqkr krkp
+
+# Every legal position of every five-men table through its index functions
+# (the tests sample them); about an hour on all cores.
+index-full: release
+	./build/release/bench/index_full_check $(JOBS)
 
 clean:
 	rm -rf build

@@ -44,28 +44,6 @@ TEST_P(FullEnumeration, DenseUpToCountAndNoSharedIndex) {
 INSTANTIATE_TEST_SUITE_P(ThreeAndFourMen, FullEnumeration,
                          ::testing::ValuesIn(Sides(1, kFirstFiveMenId - 1)), Name);
 
-// A random legal position of the table, any orientation.
-table_walk::Placement RandomPosition(const table_walk::Material& m, int white_to_move,
-                                     std::mt19937_64& rng) {
-  table_walk::Placement p;
-  p.white_to_move = white_to_move;
-  auto square = [&](int type) {
-    return type == 1 ? 8 + static_cast<int>(rng() % 48) : static_cast<int>(rng() % 64);
-  };
-  do {
-    p.wk = square(6);
-    p.bk = square(6);
-    for (size_t i = 0; i < m.white.size(); i++) p.w[i] = square(m.white[i]);
-    for (size_t i = 0; i < m.black.size(); i++) p.b[i] = square(m.black[i]);
-    p.ep = kNoEnPassant;
-  } while (!table_walk::Legal(m, p));
-  if (m.both_pawns()) {
-    const auto eps = table_walk::EnPassantSquares(m, p);
-    if (!eps.empty() && rng() % 2) p.ep = eps[rng() % eps.size()];
-  }
-  return p;
-}
-
 table_walk::Placement Mapped(const table_walk::Placement& p, int sym) {
   table_walk::Placement q = p;
   q.wk = table_walk::MapSquare(sym, p.wk);
@@ -104,7 +82,7 @@ TEST_P(RandomPositions, SymmetriesInvertFlagAndSlotOrder) {
   const table_walk::Material m = table_walk::MaterialOf(kIndexTables[id].name);
   std::mt19937_64 rng(static_cast<uint64_t>(id * 2 + side));
   for (int trial = 0; trial < 3000; trial++) {
-    const table_walk::Placement p = RandomPosition(m, side == 0, rng);
+    const table_walk::Placement p = table_walk::RandomPosition(m, side == 0, rng);
     const uint64_t index = IndexOf(id, side, m, p);
     ASSERT_LT(index, kIndexTables[id].entry_count[side]) << index_check::Describe(p, index);
     const int symmetries = m.pawns() ? 2 : 8;

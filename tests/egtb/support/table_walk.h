@@ -255,6 +255,29 @@ void ForEachPosition(const Material& m, int white_to_move, uint64_t k1_squares, 
   }
 }
 
+// A random legal position of the table, any orientation; where both sides
+// have pawns, half of those that allow an en passant capture get its square.
+template <typename Rng>
+Placement RandomPosition(const Material& m, int white_to_move, Rng& rng) {
+  Placement p;
+  p.white_to_move = white_to_move;
+  auto square = [&](int type) {
+    return type == 1 ? 8 + static_cast<int>(rng() % 48) : static_cast<int>(rng() % 64);
+  };
+  do {
+    p.wk = square(6);
+    p.bk = square(6);
+    for (size_t i = 0; i < m.white.size(); i++) p.w[i] = square(m.white[i]);
+    for (size_t i = 0; i < m.black.size(); i++) p.b[i] = square(m.black[i]);
+    p.ep = kNoEnPassant;
+  } while (!Legal(m, p));
+  if (m.both_pawns()) {
+    const std::vector<unsigned> eps = EnPassantSquares(m, p);
+    if (!eps.empty() && rng() % 2) p.ep = eps[rng() % eps.size()];
+  }
+  return p;
+}
+
 // Squares of K1 that the normalisation keeps: files a-d for tables with
 // pawns, the triangle a1-d1-d4 for pawnless ones.
 inline uint64_t NormalKingSquares(const Material& m) {
