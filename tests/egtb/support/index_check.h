@@ -5,6 +5,7 @@
 // reached it; a different fingerprint later is a collision.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +47,18 @@ inline std::string Describe(const table_walk::Placement& p, uint64_t index) {
   return text;
 }
 
+// The class of a position among those the walk meets, where K1 stands where
+// the normalisation puts it: two of them are images of one another only when
+// K1 is on the a1-h8 diagonal of a pawnless table and one is the other
+// reflected in that diagonal. Cheaper than table_walk::ClassOf, same answer
+// for these positions.
+inline uint64_t ClassInWalk(const table_walk::Material& m, const table_walk::Placement& p) {
+  const uint64_t code = table_walk::Encode(m, p, 0);
+  const int k1 = p.white_to_move ? p.wk : p.bk;
+  if (m.pawns() || (k1 & 7) != (k1 >> 3)) return code;
+  return std::min(code, table_walk::Encode(m, p, 4));
+}
+
 // side 0 White to move, 1 Black to move; K1 squares are shared out over
 // `threads` threads.
 inline Result Check(int id, int side, int threads = 1) {
@@ -70,7 +83,7 @@ inline Result Check(int id, int side, int threads = 1) {
           if (r.out_of_range++ == 0) r.first_problem = "beyond the count: " + Describe(p, index);
           return;
         }
-        const uint32_t fp = Fingerprint(table_walk::ClassOf(m, p));
+        const uint32_t fp = Fingerprint(ClassInWalk(m, p));
         uint32_t expected = 0;
         std::atomic_ref<uint32_t> slot(seen[index]);
         if (!slot.compare_exchange_strong(expected, fp, std::memory_order_relaxed) &&
