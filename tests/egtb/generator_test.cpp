@@ -54,7 +54,8 @@ class ThreeMenTables : public ::testing::Test {
 
 tbgen::Generator* ThreeMenTables::generator_ = nullptr;
 
-TEST_F(ThreeMenTables, LongestMates) {
+// One test: under the sanitizers building the tables is the expensive part.
+TEST_F(ThreeMenTables, LongestMatesKnownPositionsAndFiles) {
   struct {
     const char* name;
     int moves;
@@ -64,9 +65,8 @@ TEST_F(ThreeMenTables, LongestMates) {
     EXPECT_EQ(Table(e.name).longest_win[1], 0) << e.name << ": the bare king never wins";
   }
   EXPECT_EQ(Table("kqk").longest_loss[1], 10);
-}
 
-TEST_F(ThreeMenTables, KnownPositions) {
+  // Single positions through the index functions.
   constexpr int W = 0, B = 1;
   EXPECT_EQ(Value("kqk", W, "b6", "h2", "a8"), tbgen::WinIn(1));  // Qh8 mates
   EXPECT_EQ(Value("kqk", B, "b6", "b7", "a8"), tbgen::kMated);
@@ -77,9 +77,8 @@ TEST_F(ThreeMenTables, KnownPositions) {
   EXPECT_EQ(Value("kpk", W, "a6", "a5", "b8"), tbgen::kDraw);  // rook pawn, king in the corner
   EXPECT_EQ(Value("kpk", B, "a1", "e2", "e4"), tbgen::kDraw);  // Black's king takes the pawn's way
   EXPECT_EQ(Value("knk", W, "a1", "c3", "h8"), tbgen::kDraw);
-}
 
-TEST_F(ThreeMenTables, FilesHoldTheTables) {
+  // The files hold the tables byte for byte.
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("tbgen_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
