@@ -181,7 +181,10 @@ class SideHold {
   std::atomic<int32_t>& lock_;
 };
 
-TEST_F(TableCache, EveryEntryBusyFailsTheProbe) {
+// Threads meet in the cache: also run under ThreadSanitizer.
+class SmpEgtbCacheMeeting : public TablesFixture {};
+
+TEST_F(SmpEgtbCacheMeeting, EveryEntryBusyFailsTheProbe) {
   ScratchDir dir;
   dir.Write("kpk.nbw", std::vector<uint8_t>(81664, 6));
   dir.Write("kqk.nbw", std::vector<uint8_t>(25629, 4));
@@ -200,7 +203,7 @@ TEST_F(TableCache, EveryEntryBusyFailsTheProbe) {
   EXPECT_EQ(L_TbtProbeTable(kKqk, 0, 5), 4 + 32640);  // evicts kpk now
 }
 
-TEST_F(TableCache, TwoThreadsReadingOneBlockLeaveOneCopy) {
+TEST_F(SmpEgtbCacheMeeting, TwoThreadsReadingOneBlockLeaveOneCopy) {
   ScratchDir dir;
   dir.Write("kpk.nbw", std::vector<uint8_t>(81664, 6));
   InstallCache(3 * kTbBytesPerEntry);

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "../support/watchdog.h"
 #include "egtb/cache.h"
+#include "support/watchdog.h"
 #include "tb_fixture.h"
 
 namespace {
