@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "egtb/descriptors.h"
@@ -221,6 +222,43 @@ TEST_F(SmpEgtbCacheMeeting, TwoThreadsReadingOneBlockLeaveOneCopy) {
   EXPECT_EQ(first, 6 + 32640);
   EXPECT_EQ(second, 6 + 32640);
   EXPECT_EQ(TbCacheCopies(kKpk, 0, 0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The generated three-men tables, plain and compressed by the test encoder:
+// every index of every side reads the same value through both.
+TEST_F(TableCache, GeneratedTablesReadTheSameCompressed) {
+  ScratchDir packed;
+  const char* names[] = {"kpk", "knk", "kbk", "krk", "kqk"};
+  for (const char* name : names)
+    for (const char* ending : {".nbw", ".nbb"}) {
+      std::ifstream in(std::string(BRAMIK_TB3_DIR) + "/" + name + ending, std::ios::binary);
+      const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+      ASSERT_FALSE(bytes.empty()) << name << ending;
+      packed.Write(std::string(name) + ending + ".emd", table_encoder::Encode(bytes));
+    }
+  InstallCache(1048576);
+  ASSERT_EQ(Register(BRAMIK_TB3_DIR), 3);
+  std::vector<int> plain[6][2];
+  for (int id = 1; id <= 5; id++)
+    for (int side = 0; side < 2; side++)
+      for (uint64_t i = 0; i < rgtbdDesc[id].entry_count[side]; i++)
+        plain[id][side].push_back(L_TbtProbeTable(id, side, i));
+  ASSERT_EQ(Register(packed.Dir()), 3);
+  InstallCache(1048576);
+  int wins = 0;
+  for (int id = 1; id <= 5; id++)
+    for (int side = 0; side < 2; side++)
+      for (uint64_t i = 0; i < rgtbdDesc[id].entry_count[side]; i++) {
+        const int v = L_TbtProbeTable(id, side, i);
+        ASSERT_EQ(v, plain[id][side][i]) << rgtbdDesc[id].name << " " << side << " " << i;
+        wins += v > 0 && v != kTbNoValue;
+      }
+  EXPECT_GT(wins, 50000);
 }
 
 }  // namespace
