@@ -2,10 +2,16 @@
 // in the cache, so what is measured is the hit path that all search threads
 // share. Tables are written to a scratch directory first (synthetic values;
 // the reads are what counts). Usage: egtb_probe_bench [seconds per run]
+//
+// Besides the rate by the wall clock it prints the rate per processor second
+// times the thread count: on a machine busy with other work the threads do
+// not each get a processor, and that figure still shows whether the probes
+// themselves slow each other down (contention costs processor time).
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,21 +54,28 @@ void Probe(unsigned seed, uint64_t* done, uint64_t* sink) {
   *sink = sum;
 }
 
-double Run(int threads, double seconds) {
+struct Rate {
+  double wall;  // probes per second
+  double cpu;   // probes per processor second
+};
+
+Rate Run(int threads, double seconds) {
   std::vector<std::thread> pool;
   std::vector<uint64_t> done(threads), sink(threads);
   go = false, stop = false;
   for (int t = 0; t < threads; t++) pool.emplace_back(Probe, t + 1, &done[t], &sink[t]);
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpu_start = std::clock();
   go = true;
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   stop = true;
   for (auto& th : pool) th.join();
+  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
   const double elapsed =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   uint64_t total = 0;
   for (uint64_t d : done) total += d;
-  return static_cast<double>(total) / elapsed;
+  return {static_cast<double>(total) / elapsed, static_cast<double>(total) / cpu};
 }
 
 }  // namespace
@@ -85,12 +98,13 @@ int main(int argc, char** argv) {
   }
   Run(8, 0.5);  // warm every block
   const uint64_t reads = TbBlocksRead();
-  double one = 0;
+  Rate one{};
   for (int threads : {1, 2, 4, 8}) {
-    const double rate = Run(threads, seconds);
+    const Rate rate = Run(threads, seconds);
     if (threads == 1) one = rate;
-    std::printf("%d thread%s: %12.0f probes/s  (%.2fx)\n", threads, threads > 1 ? "s" : " ", rate,
-                rate / one);
+    std::printf("%d thread%s: %12.0f probes/s (%.2fx)   per processor second x threads: %.2fx\n",
+                threads, threads > 1 ? "s" : " ", rate.wall, rate.wall / one.wall,
+                rate.cpu * threads / one.cpu);
   }
   std::printf("blocks read while measuring: %llu\n",
               static_cast<unsigned long long>(TbBlocksRead() - reads));
