@@ -202,7 +202,8 @@ TEST_F(Probe, ColoursExchangedTwoByteEntriesAndTheMendedKppkpIndices) {
 
 TEST_F(Probe, SplitTableReadsItsSecondExtent) {
   // krk borrowed as a split table of 2^31 + 100 entries: the second extent
-  // starts at block 2^18.
+  // starts at block 2^18. (The descriptors are set up first.)
+  IInitializeTb(nullptr);
   const uint64_t saved = rgtbdDesc[kKrk].entry_count[0];
   rgtbdDesc[kKrk].flags |= kTbSplit;
   rgtbdDesc[kKrk].entry_count[0] = (uint64_t{1} << 31) + 100;
