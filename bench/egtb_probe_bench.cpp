@@ -1,7 +1,9 @@
 // Warm tablebase probes per second at 1, 2, 4 and 8 threads: every block is
 // in the cache, so what is measured is the hit path that all search threads
 // share. Tables are written to a scratch directory first (synthetic values;
-// the reads are what counts). Usage: egtb_probe_bench [seconds per run]
+// the reads are what counts). Usage: egtb_probe_bench [seconds per run] [locked]
+// "locked" takes one spin lock around every probe, as a recency list locked on
+// every hit would: the figure to compare with.
 //
 // Besides the rate by the wall clock it prints the rate per processor second
 // times the thread count: on a machine busy with other work the threads do
@@ -35,6 +37,8 @@ const Table kTables[] = {{"kpk", 1, {81664, 84012}},
                          {"kpkp", 6, {3863492, 3863492}}};
 
 std::atomic<bool> go{false}, stop{false};
+bool locked = false;
+std::atomic<int> hit_lock{0};
 
 void Probe(unsigned seed, uint64_t* done, uint64_t* sink) {
   uint64_t x = seed * 0x9E3779B97F4A7C15ull + 1, n = 0, sum = 0;
@@ -46,7 +50,11 @@ void Probe(unsigned seed, uint64_t* done, uint64_t* sink) {
       const int side = (x >> 59) & 1;
       // kpkp: a warm window of its first 64 blocks.
       const uint64_t span = t.id == 6 ? 64 * 8192 : t.count[side];
+      if (locked)
+        while (hit_lock.exchange(1, std::memory_order_acquire)) {
+        }
       sum += static_cast<uint64_t>(L_TbtProbeTable(t.id, side, (x >> 8) % span));
+      if (locked) hit_lock.store(0, std::memory_order_release);
     }
     n += 256;
   }
@@ -82,6 +90,7 @@ Rate Run(int threads, double seconds) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
+  locked = argc > 2 && std::string(argv[2]) == "locked";
   const auto dir = std::filesystem::temp_directory_path() / "bramik-egtb-bench";
   std::filesystem::create_directories(dir);
   for (const Table& t : kTables)
