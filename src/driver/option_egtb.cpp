@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "driver/globals.h"
 #include "driver/input.h"
@@ -20,20 +21,16 @@ namespace {
 // The largest cache anyone could mean (1 TB); beyond it a size is a typing error.
 constexpr uint64_t kLargestCache = uint64_t{1} << 40;
 
-// A size in bytes with the K and M suffixes, in 64 bits; false when the word
-// is no size (not a number, negative, or beyond any memory).
+// A size in bytes: a number, times 1024 when the word holds a K anywhere and
+// times 1048576 when it holds an M, in 64 bits; false when the word does not
+// begin with a digit or the size is beyond any memory.
 bool ParseCacheSize(const char* word, uint64_t* bytes) {
   if (!std::isdigit(static_cast<unsigned char>(word[0]))) return false;
-  char* end;
-  uint64_t size = std::strtoull(word, &end, 10);
-  for (; *end; end++) {
-    if (*end == 'K' || *end == 'k')
-      size = size > kLargestCache ? kLargestCache + 1 : size * 1024;
-    else if (*end == 'M' || *end == 'm')
-      size = size > kLargestCache ? kLargestCache + 1 : size * 1048576;
-    else
-      return false;
-  }
+  uint64_t size = std::strtoull(word, nullptr, 10);
+  if (size > kLargestCache) return false;
+  if (std::strpbrk(word, "Kk")) size *= 1024;
+  if (size > kLargestCache) return false;
+  if (std::strpbrk(word, "Mm")) size *= 1048576;
   if (size > kLargestCache) return false;
   *bytes = size;
   return true;

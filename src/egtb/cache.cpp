@@ -11,9 +11,21 @@ namespace {
 
 // --- Spin locks: taken by an atomic exchange, released by a store. -------
 
+// A short pause while waiting; after many, the processor is given up for a
+// moment: the holder may be reading a file, or not running at all on a busy
+// machine.
+void Backoff(int* spins) {
+  if (++*spins < 1000) {
+    PlatformSpinPause();
+  } else {
+    std::this_thread::yield();
+  }
+}
+
 void SpinLock(std::atomic<int32_t>& lock) {
+  int spins = 0;
   while (lock.exchange(1, std::memory_order_acquire) != 0)
-    while (lock.load(std::memory_order_relaxed) != 0) PlatformSpinPause();
+    while (lock.load(std::memory_order_relaxed) != 0) Backoff(&spins);
 }
 void SpinUnlock(std::atomic<int32_t>& lock) { lock.store(0, std::memory_order_release); }
 
@@ -93,8 +105,9 @@ void WaitForReaders() {
   const int used = reader_slots_used.load(std::memory_order_seq_cst);
   for (int i = 0; i < used; i++) {
     const uint64_t seen = reader_slots[i].sequence.load(std::memory_order_seq_cst);
+    int spins = 0;
     if (seen & 1)
-      while (reader_slots[i].sequence.load(std::memory_order_acquire) == seen) PlatformSpinPause();
+      while (reader_slots[i].sequence.load(std::memory_order_acquire) == seen) Backoff(&spins);
   }
 }
 

@@ -17,6 +17,7 @@ void* Allocate(uint64_t bytes) {
 }  // namespace
 
 bool EGTBInstallCache() {
+  if (EGTB_cache_size == 0) return true;  // turned off by "cache 0"
   if (!EGTB_cache) EGTB_cache = Allocate(EGTB_cache_size);
   if (!EGTB_cache) return false;
   FTbSetCacheSize(EGTB_cache, EGTB_cache_size);

@@ -121,12 +121,24 @@ TEST(EgtbCommands, CorruptFilesAreReportedAndLeftOutTheOthersAreUsed) {
 }
 
 TEST(EgtbCommands, CacheSizes) {
-  const auto run = RunEngine("cache 64M\ncache 3K\ncache 0\ncache abc\ncache -5\nquit\n");
+  const auto run = RunEngine(
+      "cache 64M\ncache 3K\ncache 0\ncache abc\ncache -5\ncache 9999999M\ncache 2MB\nquit\n");
   EXPECT_TRUE(Has(run.out, "EGTB cache memory =   64M bytes.\n")) << run.out;
   EXPECT_TRUE(Has(run.out, "EGTB cache memory =    3K bytes.\n"));
   EXPECT_TRUE(Has(run.out, "EGTB cache memory =     0 bytes.\n"));
-  EXPECT_TRUE(Has(run.out, "usage:  cache <bytes>[K|M]\n"));
+  size_t usages = 0;
+  for (size_t at = 0; (at = run.out.find("usage:  cache <bytes>[K|M]\n", at)) != std::string::npos;
+       at++)
+    usages++;
+  EXPECT_EQ(usages, 3u);
+  EXPECT_TRUE(Has(run.out, "EGTB cache memory =    2M bytes.\n"));
   EXPECT_EQ(run.exit_code, 0);
+}
+
+TEST(EgtbCommands, CacheOffBeforeEgtbIsNoAllocationFailure) {
+  const auto run = RunEngine("cache 0\ntbpath " + kTables + "\negtb\nquit\n");
+  EXPECT_TRUE(Has(run.out, "3 piece tablebase files found\n"));
+  EXPECT_FALSE(Has(run.out, "malloc failed"));
 }
 
 TEST(EgtbCommands, WithTheCacheOffNoTableAnswers) {
