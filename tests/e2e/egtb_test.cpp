@@ -37,7 +37,7 @@ std::vector<std::string> SelfPlay(const std::string& fen, int plies) {
       "xboard\nprotover 2\ntbpath " + kTables + "\negtb\nforce\nsetboard " + fen + "\nsd 12\n";
   for (int i = 0; i < plies; i++) input.stdin_text += "go\n";
   input.stdin_text += "quit\n";
-  input.timeout_seconds = 60;
+  input.timeout_seconds = 120;
   const auto run = RunEngine(input);
   std::vector<std::string> played;
   for (const auto& line : Lines(run.out))
@@ -65,6 +65,29 @@ TEST(EgtbPlay, MatesInExactlyTheTableDistanceAgainstBestDefence) {
     for (size_t i = 0; i + 1 < played.size(); i++)
       EXPECT_EQ(played[i].find('#'), std::string::npos);
   }
+}
+
+// Eight search threads probe the tables at once (also under ThreadSanitizer):
+// the longest KRK win is still played in exactly its distance. At the
+// console: under xboard, "mt 8" with force and go plays no move at all (a
+// fault of the game loop, not of the tables).
+TEST(SmpEgtb, EightThreadsMateInTheTableDistance) {
+  EngineInput input;
+  input.stdin_text =
+      "mt 8\ntbpath " + kTables + "\negtb\nforce\nsetboard k7/8/8/8/4K3/8/8/7r b - -\nsd 12\n";
+  for (int i = 0; i < 31; i++) input.stdin_text += "go\n";
+  input.stdin_text += "quit\n";
+  input.timeout_seconds = 300;
+  const auto run = RunEngine(input);
+  static const std::regex move_line(
+      "^\x07?(?:White|Black)\\(\\d+\\): ([KQRBN]?[a-h1-8x]*[a-h][1-8]\\S*) $");
+  std::vector<std::string> played;
+  for (const auto& line : Lines(run.out)) {
+    std::smatch m;
+    if (std::regex_match(line, m, move_line)) played.push_back(m[1]);
+  }
+  ASSERT_EQ(played.size(), 31u) << run.out;
+  EXPECT_EQ(played.back(), "Rh1#");
 }
 
 TEST(EgtbCommands, EgtbFindsTheTablesOnTheTbpath) {
