@@ -18,13 +18,10 @@
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"
+#include "egtb/setup.h"
 #include "platform/platform.h"
 #include "search/hash.h"
 #include "search/records.h"
-
-// The tablebase cache's size in bytes; the tablebase code owns the setting
-// once it has one, this is only the default "info" shows until then.
-[[gnu::weak]] uint64_t EGTB_cache_size = 1048576;
 
 namespace {
 

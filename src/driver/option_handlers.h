@@ -145,6 +145,10 @@ int CommandForce(SearchState* tree);
 int CommandGo(SearchState* tree);
 int CommandMoveNow(SearchState* tree);  // "?" when no search runs
 
+// Tablebases (option_egtb.cpp).
+int CommandEgtb(SearchState* tree);
+int CommandCache(SearchState* tree);
+
 // Thread settings.
 int CommandMt(SearchState* tree);
 int CommandSmpgroup(SearchState* tree);
