@@ -444,3 +444,5 @@ void AnnounceAfterOwnMove() {
     own_move_mates = 0;
   }
 }
+
+int KingInCheck(const SearchState* tree, int side) { return InCheck(tree, side); }

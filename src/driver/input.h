@@ -26,9 +26,15 @@ extern int batch_mode;
 
 // Hands out the next complete line into `line` (kBufferSize bytes). 1 with a
 // line; 0 when wait is 0 and no complete line is available; -1 at the end of
-// input (the partial last line of a stream that ends without a newline is
-// handed out as a line first).
+// standard input (the partial last line of a stream that ends without a
+// newline is handed out as a line first; at the end of a command file
+// reading goes on from standard input). A carriage return ends a line as a
+// line feed does.
 int Read(int wait, char* line);
+
+// 1 when the last line Read handed out was typed at a terminal (standard
+// input, no command file).
+int TypedAtConsole();
 
 // Reads once from input_stream and appends to cmd_buffer: 1 when bytes were
 // appended, 0 at the end of the stream (a command file is then closed and
@@ -58,6 +64,11 @@ void ReadClear();
 // input returns to standard input; lines still pending from a previous
 // command file are dropped with it.
 void ReadFromStream(std::FILE* stream);
+
+// Command files opened one from another since standard input was last the
+// source (0 while standard input is read).
+int CommandFileDepth();
+constexpr int kMaxCommandFileDepth = 16;
 
 // Closes the command file, if one is being read, drops its pending lines and
 // returns to standard input with standard input's pending lines back.

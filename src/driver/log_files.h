@@ -3,6 +3,11 @@
 // file of fixed-size move records that the game and replay commands share.
 #pragma once
 
+// The largest move number a command may set: the game history file keeps
+// a record per move at 10 bytes each, and larger numbers would only place
+// records megabytes into it (and overflow the offsets of int).
+constexpr int kMaxMoveNumber = 10000;
+
 #include <cstdio>
 
 #include "driver/globals.h"

@@ -20,6 +20,3 @@ int LevelBaseTime(const char* word, int* centiseconds);
 // (rounded). 0 when the word is no such number.
 int DecimalSeconds(const char* word, int* centiseconds);
 
-// A whole number with an optional sign, nothing else. 0 when the word is no
-// such number.
-int WholeNumber(const char* word, int* value);

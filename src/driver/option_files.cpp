@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "board/board.h"
 #include "board/notation.h"
@@ -92,11 +93,27 @@ void SetupLine(const SearchState* tree, char* line, size_t size) {
 
 void CopyBounded(char* to, const char* from, size_t size) { std::snprintf(to, size, "%s", from); }
 
+// Splits the line again so that a file name keeps its '/' (the first split
+// cuts at '/' in lines with few of them): "savepos dir/pos.txt" writes
+// dir/pos.txt, not dir. A name with blanks is refused with the usage line
+// rather than cut at the first one.
+bool SplitFileName(const char* usage) {
+  nargs = ReadParse(buffer, args, " \t=");
+  if (nargs <= 2) return true;
+  std::printf("%s\n", usage);
+  std::fflush(stdout);
+  return false;
+}
+
 enum PathKind { kBookPath, kPersPath, kLogPath, kTbPath };
 
 int SetPath(PathKind kind) {
-  if (kind != kTbPath && log_file)
+  // The log, personality and book directories are read at start-up only: a
+  // later change would claim an effect it cannot have, so it is refused.
+  if (kind != kTbPath && initialized) {
     Print(kPrintAll, "ERROR -- this must be used on command line only\n");
+    return kOptionDone;
+  }
   nargs = ReadParse(buffer, args, " \t=");
   if (nargs < 2) {
     std::printf("usage:  bookpath|perspath|logpath|tbpath <path>\n");
@@ -247,6 +264,7 @@ void StartNewLog() {
 }  // namespace
 
 int CommandSavegame(SearchState*) {
+  if (!SplitFileName("usage:  savegame [filename]")) return kOptionDone;
   std::FILE* out = stdout;
   if (nargs > 1) {
     out = std::fopen(args[1], "w");
@@ -323,6 +341,7 @@ int CommandRead(SearchState* tree) {
 }
 
 int CommandSavepos(SearchState* tree) {
+  if (!SplitFileName("usage:  savepos [filename|*]")) return kOptionDone;
   char line[INITIAL_POSITION_SIZE];
   SetupLine(tree, line, sizeof line);
   std::FILE* output = stdout;
@@ -351,6 +370,15 @@ int CommandInput(SearchState*) {
   nargs = ReadParse(buffer, args, " \t=");
   if (nargs < 2) {
     std::printf("usage:  input <filename>\n");
+    return kOptionDone;
+  }
+  if (CommandFileDepth() >= kMaxCommandFileDepth) {
+    Print(kPrintAll, "ERROR.  command files nested too deeply, %s not read\n", args[1]);
+    return kOptionDone;
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(args[1], error)) {
+    Print(kPrintAll, "ERROR.  %s is a directory, not a command file\n", args[1]);
     return kOptionDone;
   }
   std::FILE* file = std::fopen(args[1], "r");

@@ -7,6 +7,7 @@
 
 #include "driver/globals.h"
 #include "driver/input.h"
+#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"
@@ -38,13 +39,13 @@ int CommandPerft(SearchState* tree) {
   }
   tree->move_list_end[0] = tree->move_list;
   tree->status[1] = tree->status[0];
-  const long depth = std::strtol(args[1], nullptr, 10);
-  if (depth < 1 || depth > kMaxPerftDepth) {
+  int depth = 0;
+  if (!ReadInt(args[1], 1, kMaxPerftDepth, &depth)) {
     Print(128, "usage:  perft <maxply>\n");
     return kOptionDone;
   }
   total_moves = 0;
-  OptionPerft(tree, 1, static_cast<int>(depth), wtm);
+  OptionPerft(tree, 1, depth, wtm);
   const uint64_t elapsed = PlatformTickCountMs() - start;
   std::printf("total moves=%" PRIu64 "  time=%.2f\n", total_moves,
               static_cast<double>(elapsed) * 0.001);

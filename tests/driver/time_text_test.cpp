@@ -68,23 +68,6 @@ TEST(TimeText, IncrementsAreDecimalSeconds) {
   }
 }
 
-TEST(TimeText, WholeNumbersOnly) {
-  struct Case {
-    const char* word;
-    int ok;
-    int value;
-  };
-  const Case cases[] = {{"1000", 1, 1000}, {"-50", 1, -50}, {"+7", 1, 7}, {"", 0, 0},
-                        {"12a", 0, 0},     {"1.5", 0, 0},   {"-", 0, 0}};
-  for (const auto& c : cases) {
-    int value = -1;
-    EXPECT_EQ(WholeNumber(c.word, &value), c.ok) << c.word;
-    if (c.ok) {
-      EXPECT_EQ(value, c.value) << c.word;
-    }
-  }
-}
-
 TEST(TimeText, HoursAndMinutes) {
   EXPECT_STREQ(DisplayHHMM(0), "  0:00");
   EXPECT_STREQ(DisplayHHMM(180000), "  0:30");
