@@ -1,5 +1,6 @@
 // Commands that move positions, commands and the log between the engine and
 // files, and the directory settings.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
+#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/pgn_writer.h"
@@ -91,6 +93,12 @@ void SetupLine(const SearchState* tree, char* line, size_t size) {
   line[kept] = 0;
 }
 
+int Usage(const char* line) {
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+  return kOptionDone;
+}
+
 void CopyBounded(char* to, const char* from, size_t size) { std::snprintf(to, size, "%s", from); }
 
 // Splits the line again so that a file name keeps its '/' (the first split
@@ -154,7 +162,11 @@ void LogTail(int lines, const char* output_name) {
   std::FILE* output = stdout;
   if (output_name) {
     output = std::fopen(output_name, "w");
-    if (!output) return;
+    if (!output) {
+      std::printf("unable to open %s for write.\n", output_name);
+      std::fflush(stdout);
+      return;
+    }
   }
   std::FILE* log = std::fopen(log_filename, "r");
   if (!log) {
@@ -415,12 +427,15 @@ int CommandLog(SearchState*) {
     std::snprintf(name, sizeof name, "%s/log.%03d", log_path, log_id - 1);
     std::remove(name);
   } else if (args[1][0] >= '0' && args[1][0] <= '9') {
-    if (log_id == 0) {
-      const long n = std::strtol(args[1], nullptr, 10);
-      if (n >= 1 && n <= 999) log_id = static_cast<int>(n);
-    }
+    int n = 0;
+    if (!ReadInt(args[1], 1, 999, &n)) return Usage("usage:  log on|off|n [filename]");
+    if (log_id == 0) log_id = n;
   } else {
-    LogTail(std::atoi(args[1]), nargs > 2 ? args[2] : nullptr);
+    // "+20" or "-20": the last lines of the log.
+    int lines = 0;
+    if (!ReadInt(args[1], INT_MIN, INT_MAX, &lines) || lines < 0)
+      return Usage("usage:  log on|off|n [filename]");
+    LogTail(lines, nargs > 2 ? args[2] : nullptr);
   }
   return kOptionDone;
 }

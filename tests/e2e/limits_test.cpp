@@ -59,8 +59,9 @@ TEST(Limits, LongArgumentsAndRcLinesAreBounded) {
       {"bramik.rc", "tbpath " + std::string(2000, 't') + "\n" + std::string(2000, 'r') + "\n"}};
   const auto run = RunEngine(input);
   // The log directory was cut to 127 characters, too long for the file names.
-  EXPECT_NE(run.out.find("ERROR, unable to open game history file, exiting"), std::string::npos);
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.out.find("ERROR, unable to open game history file in " + std::string(127, 'p')),
+            std::string::npos);
+  EXPECT_EQ(run.exit_code, 0);
 }
 
 TEST(Limits, LongUnknownArgumentIsReportedCut) {
