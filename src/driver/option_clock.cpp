@@ -37,6 +37,7 @@ constexpr int kMaxClock = INT_MAX / 16;
 constexpr int kMaxDrawScore = 30000;
 constexpr int kMaxResign = 100;
 constexpr int kMaxResignCount = 1000;
+constexpr double kMaxIncrementSeconds = 86400;
 
 int Usage(const char* line) {
   std::printf("%s\n", line);
@@ -206,24 +207,17 @@ int LevelBaseTime(const char* word, int* centiseconds) {
   }
   if (*c) return 0;
   long total = minutes * 6000 + seconds * 100;
-  if (total > INT_MAX / 60) total = INT_MAX / 60;
+  if (total > INT_MAX / 60) return 0;  // more than the clock holds
   *centiseconds = static_cast<int>(total);
   return 1;
 }
 
 int DecimalSeconds(const char* word, int* centiseconds) {
-  int digits = 0, points = 0;
-  for (const char* c = word; *c; c++) {
-    if (*c >= '0' && *c <= '9')
-      digits++;
-    else if (*c == '.')
-      points++;
-    else
-      return 0;
-  }
-  if (!digits || points > 1) return 0;
-  double seconds = std::strtod(word, nullptr);
-  if (seconds > 1e6) seconds = 1e6;
+  // Up to a day of increment: more is no time control, and the centiseconds
+  // must stay an int through the sums of the clock.
+  double seconds = 0;
+  if (*word == '-' || *word == '+' || !ReadDecimal(word, 0, kMaxIncrementSeconds, &seconds))
+    return 0;
   *centiseconds = static_cast<int>(seconds * 100.0 + 0.5);
   return 1;
 }

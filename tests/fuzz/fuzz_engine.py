@@ -123,12 +123,23 @@ SCRATCH_FILES = {
 
 
 SLOW_RUN = False
+MEMORY = {"hash", "hashp", "adaptive", "cache"}
+SIZES = ["48K", "40K", "1m", "16K", "16k", "64M", "32M", "1", "0", "-1M", "abc", "nan", "",
+         "1G", "K48", "999999999M", "9999999999999M", "4294967295", "48k5", "8M", "100000"]
 
 
 def number(rng):
     if rng.random() < 0.8:
         return rng.choice(NUMBERS)
     return str(rng.randint(-10 ** rng.randint(1, 25), 10 ** rng.randint(1, 25)))
+
+
+def pick_command(rng):
+    """A command word; the ones that run long by design only with --slow."""
+    while True:
+        name = rng.choice(COMMANDS)
+        if SLOW_RUN or name not in LONG:
+            return name
 
 
 def word(rng):
@@ -140,16 +151,18 @@ def word(rng):
     if r < 0.8:
         return rng.choice(FILES)
     if r < 0.9:
-        return rng.choice(COMMANDS)
+        return pick_command(rng)
     return "".join(chr(rng.randint(33, 126)) for _ in range(rng.randint(1, 12)))
 
 
 def command_line(rng):
-    name = rng.choice(COMMANDS)
+    name = pick_command(rng)
     if name in SLOW and rng.random() < 0.85:
-        name = rng.choice(COMMANDS)
-    while name in LONG and not SLOW_RUN:
-        name = rng.choice(COMMANDS)
+        name = pick_command(rng)
+    if name == "perft":
+        # A count to depth 7 or more takes minutes: deep ones only with --slow.
+        return "perft " + rng.choice(["1", "3", "4", "0", "-1", "64", "65", "3abc", "nan", "",
+                                      "2147483648"] + (["7", "9"] if SLOW_RUN else []))
     if name == "input" and rng.random() < 0.5:
         return "input " + rng.choice(["self.txt", "a.txt", "cmd.txt", "dir", "empty.txt",
                                       "nosuchfile"])
@@ -164,6 +177,10 @@ def command_line(rng):
         return "personality " + rng.choice(["load", "save", "x"]) + " " + rng.choice(
             ["weights", "bramik", "nosuchfile", "dir", "nodir/x"])
     count = rng.choice([0, 1, 1, 1, 2, 2, 3, 4, 5, 6])
+    if name in MEMORY:
+        # Sizes the engine may really allocate stay small (many cases run at
+        # once on a shared machine); the rest are refused before allocating.
+        return " ".join([name] + [rng.choice(SIZES) for _ in range(count)])
     line = " ".join([name] + [word(rng) for _ in range(count)])
     return line + "\nst 0.1" if name in TIMING else line
 
@@ -185,12 +202,12 @@ def noise(rng):
     if r < 0.3:
         return "".join(chr(rng.randint(0, 255)) for _ in range(rng.randint(1, 200)))
     if r < 0.5:
-        return rng.choice(COMMANDS) + " " + "x" * rng.randint(100, 5000)
+        return pick_command(rng) + " " + "x" * rng.randint(100, 5000)
     if r < 0.7:
         return " ".join(word(rng) for _ in range(rng.randint(200, 400)))
     if r < 0.85:
         return rng.choice(["\r", "\x0b", "\x0c", "\x00", "\x1b[A", "\x04", "\t"]) * \
-            rng.randint(1, 5) + rng.choice(COMMANDS)
+            rng.randint(1, 5) + pick_command(rng)
     return "!" + rng.choice(["echo escaped", "true", "touch shell-ran"])
 
 
@@ -231,9 +248,11 @@ def run_case(binary, text, timeout):
     env = {k: v for k, v in os.environ.items() if not k.startswith("BRAMIK_")}
     env.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0")
     env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+    # The engine reads control characters as blanks; so does this check.
+    plain = re.sub(r"[\x00-\x09\x0b\x0c\x0e-\x1f\x7f]", " ", text)
     modal = any(line.split()[:1] and any(
         m.startswith(line.split()[0]) and len(line.split()[0]) >= 2 for m in MODAL)
-        for line in re.split(r"[\r\n]", text))
+        for line in re.split(r"[\r\n]", plain))
     payload = text + ("" if modal else SENTINEL + "\n")
     try:
         proc = subprocess.run([binary], input=encode(payload), cwd=scratch, env=env,
