@@ -1,6 +1,8 @@
 #include "driver/input.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "driver/globals.h"
 #include "driver/print.h"
@@ -190,6 +192,13 @@ void ReadClear() {
 }
 
 int CommandFileDepth() { return command_file_depth; }
+
+int RefuseDirectory(const char* name, const char* what) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(name, error)) return 0;
+  Print(kPrintAll, "ERROR.  %s is a directory, not a %s\n", name, what);
+  return 1;
+}
 
 void ReadFromStream(std::FILE* stream) {
   command_file_depth++;

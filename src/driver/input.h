@@ -65,6 +65,11 @@ void ReadClear();
 // command file are dropped with it.
 void ReadFromStream(std::FILE* stream);
 
+// 1, after the line "ERROR.  <name> is a directory, not a <what>", when
+// `name` is a directory: opened for reading it would give an error on the
+// first read (or look like an empty file) instead of a clear answer.
+int RefuseDirectory(const char* name, const char* what);
+
 // Command files opened one from another since standard input was last the
 // source (0 while standard input is read).
 int CommandFileDepth();

@@ -19,4 +19,3 @@ int LevelBaseTime(const char* word, int* centiseconds);
 // A decimal number of seconds ("3", "0.1"), not negative and at most a day,
 // in centiseconds (rounded). 0 when the word is no such number.
 int DecimalSeconds(const char* word, int* centiseconds);
-

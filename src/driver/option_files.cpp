@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "board/board.h"
 #include "board/notation.h"
@@ -388,11 +387,7 @@ int CommandInput(SearchState*) {
     Print(kPrintAll, "ERROR.  command files nested too deeply, %s not read\n", args[1]);
     return kOptionDone;
   }
-  std::error_code error;
-  if (std::filesystem::is_directory(args[1], error)) {
-    Print(kPrintAll, "ERROR.  %s is a directory, not a command file\n", args[1]);
-    return kOptionDone;
-  }
+  if (RefuseDirectory(args[1], "command file")) return kOptionDone;
   std::FILE* file = std::fopen(args[1], "r");
   if (!file) {
     std::printf("file does not exist.\n");

@@ -25,6 +25,8 @@ namespace {
 // (levels 1 .. depth, and the move made at the last level writes the status of
 // the level after it), so it cannot go deeper than the search itself.
 constexpr int kMaxPerftDepth = MAXPLY - 1;
+// The early-exit count of "test" that never ends a search early.
+constexpr int kNoEarlyExit = 99;
 }  // namespace
 
 int CommandPerft(SearchState* tree) {
@@ -65,6 +67,7 @@ int CommandEvtest(SearchState*) {
     std::printf("usage:  evtest <filename>\n");
     return kOptionDone;
   }
+  if (RefuseDirectory(args[1], "position file")) return kOptionDone;
   char filename[kWordSize];
   std::snprintf(filename, sizeof filename, "%s", args[1]);
   EVTest(filename);
@@ -81,7 +84,14 @@ int CommandTest(SearchState*) {
     std::fflush(stdout);
     return kOptionDone;
   }
-  if (nargs > 2) early_exit = std::atoi(args[2]);
+  int exit_count = early_exit;
+  if (nargs > 2 && !ReadInt(args[2], 1, kNoEarlyExit, &exit_count)) {
+    std::printf("usage:  test <filename> [exitcnt]\n");
+    std::fflush(stdout);
+    return kOptionDone;
+  }
+  if (RefuseDirectory(args[1], "test file")) return kOptionDone;
+  early_exit = exit_count;
   char filename[kWordSize];
   std::snprintf(filename, sizeof filename, "%s", args[1]);
   Test(filename);

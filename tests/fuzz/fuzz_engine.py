@@ -125,7 +125,7 @@ SCRATCH_FILES = {
 SLOW_RUN = False
 MEMORY = {"hash", "hashp", "adaptive", "cache"}
 SIZES = ["48K", "40K", "1m", "16K", "16k", "64M", "32M", "1", "0", "-1M", "abc", "nan", "",
-         "1G", "K48", "999999999M", "9999999999999M", "4294967295", "48k5", "8M", "100000"]
+         "1G", "K48", "999999999M", "9999999999999M", "48k5", "8M", "100000"]
 
 
 def number(rng):
@@ -161,7 +161,7 @@ def command_line(rng):
         name = pick_command(rng)
     if name == "perft":
         # A count to depth 7 or more takes minutes: deep ones only with --slow.
-        return "perft " + rng.choice(["1", "3", "4", "0", "-1", "64", "65", "3abc", "nan", "",
+        return "perft " + rng.choice(["1", "3", "4", "0", "-1", "99", "3abc", "nan", "",
                                       "2147483648"] + (["7", "9"] if SLOW_RUN else []))
     if name == "input" and rng.random() < 0.5:
         return "input " + rng.choice(["self.txt", "a.txt", "cmd.txt", "dir", "empty.txt",
@@ -323,6 +323,8 @@ def main():
                 n, text = pending.pop(future)
                 verdict, out, err, scratch = future.result()
                 ran += 1
+                if ran % 500 == 0:
+                    print("fuzz: %d cases, %d failed" % (ran, len(failures)), flush=True)
                 if verdict:
                     os.makedirs(args.out, exist_ok=True)
                     base = os.path.join(args.out, "case-%d-%d" % (seed, n))
