@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "board/board.h"
 #include "board/notation.h"
@@ -114,6 +116,20 @@ bool SplitFileName(const char* usage) {
 
 enum PathKind { kBookPath, kPersPath, kLogPath, kTbPath };
 
+// The tablebase directories are looked at only when "egtb" runs: one that
+// is missing is said at once, where the user still knows which line named it.
+void SetTablebasePath(const char* path) {
+  CopyBounded(tb_path, path, PATH_SIZE);
+  char list[PATH_SIZE];
+  CopyBounded(list, path, sizeof list);
+  for (char* directory = std::strtok(list, ",;"); directory;
+       directory = std::strtok(nullptr, ",;")) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error))
+      Print(kPrintAll, "ERROR.  tablebase directory %s does not exist\n", directory);
+  }
+}
+
 int SetPath(PathKind kind) {
   // The log, personality and book directories are read at start-up only: a
   // later change would claim an effect it cannot have, so it is refused.
@@ -144,7 +160,7 @@ int SetPath(PathKind kind) {
   else if (std::strstr(args[0], "logpath"))
     CopyBounded(log_path, path, PATH_SIZE);
   else if (std::strstr(args[0], "tbpath"))
-    CopyBounded(tb_path, path, PATH_SIZE);
+    SetTablebasePath(path);
   return kOptionDone;
 }
 

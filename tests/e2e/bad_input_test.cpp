@@ -163,6 +163,14 @@ TEST(BadInput, RefusalsSayWhatTheyRefused) {
       {"input dir\n", "ERROR.  dir is a directory, not a command file\n"},
       {"savepos my pos.txt\n", "usage:  savepos [filename|*]\n"},
       {"log +2 dir\n", "unable to open dir for write.\n"},
+      {"test dir\n", "ERROR.  dir is a directory, not a test file\n"},
+      {"test suite.epd 0\n", "usage:  test <filename> [exitcnt]\n"},
+      {"evtest dir\n", "ERROR.  dir is a directory, not a position file\n"},
+      {"tbpath nosuchdir\n", "ERROR.  tablebase directory nosuchdir does not exist\n"},
+      {"personality\n", "usage:  personality load|save <filename>\n"},
+      {"personality lod x\n", "usage:  personality load|save <filename>\n"},
+      {"evaluation 1 0\n", "ERROR.  evaluation term 1: a piece value must be at least 1\n"},
+      {"evaluation 1 40000\n", "ERROR.  evaluation term 1: 40000 is outside -32767..32767\n"},
   };
   for (const auto& c : cases) {
     EngineInput input;
@@ -226,6 +234,10 @@ TEST(BadInput, NoInputHangsOrEndsTheEngine) {
        "st 0.1\ne4\x0b"
        "e5\n\x0cNf3\nping 99\nquit\n",
        "Black(1): "},
+      {"extreme clocks",
+       "level 1 5965 86400\notime 134217727\noperator 500:00\nusage 50\ntimebook 500 30\n"
+       "st 0.1\ngo\nping 99\n",
+       "increment 86400 seconds.\n"},
       {"extreme search settings", "selective -1 62\nextensions check 1\nst 0.2\ngo\nping 99\n",
        "null depth set to -1/62 (min/max)\n"},
   };
