@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
 #include "driver/globals.h"
+#include "driver/log_files.h"
 #include "driver/print.h"
 #include "platform/platform.h"
 #include "search/records.h"
@@ -193,11 +195,19 @@ void ReadClear() {
 
 int CommandFileDepth() { return command_file_depth; }
 
-int RefuseDirectory(const char* name, const char* what) {
+int RefuseInputFile(const char* name, const char* what) {
   std::error_code error;
-  if (!std::filesystem::is_directory(name, error)) return 0;
-  Print(kPrintAll, "ERROR.  %s is a directory, not a %s\n", name, what);
-  return 1;
+  if (std::filesystem::is_directory(name, error)) {
+    Print(kPrintAll, "ERROR.  %s is a directory, not a %s\n", name, what);
+    return 1;
+  }
+  for (const char* own : {log_filename, history_filename}) {
+    if (own[0] && std::filesystem::equivalent(name, own, error)) {
+      Print(kPrintAll, "ERROR.  %s is the engine's own log, not a %s\n", name, what);
+      return 1;
+    }
+  }
+  return 0;
 }
 
 void ReadFromStream(std::FILE* stream) {

@@ -65,10 +65,11 @@ void ReadClear();
 // command file are dropped with it.
 void ReadFromStream(std::FILE* stream);
 
-// 1, after the line "ERROR.  <name> is a directory, not a <what>", when
-// `name` is a directory: opened for reading it would give an error on the
-// first read (or look like an empty file) instead of a clear answer.
-int RefuseDirectory(const char* name, const char* what);
+// 1, after an error line, when `name` cannot serve as a file of commands,
+// positions or tests: a directory (opened for reading it would fail on the
+// first read, or look empty), or the engine's own log or game file (every
+// line read from it is written to it again, so its end is never reached).
+int RefuseInputFile(const char* name, const char* what);
 
 // Command files opened one from another since standard input was last the
 // source (0 while standard input is read).

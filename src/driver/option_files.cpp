@@ -403,7 +403,7 @@ int CommandInput(SearchState*) {
     Print(kPrintAll, "ERROR.  command files nested too deeply, %s not read\n", args[1]);
     return kOptionDone;
   }
-  if (RefuseDirectory(args[1], "command file")) return kOptionDone;
+  if (RefuseInputFile(args[1], "command file")) return kOptionDone;
   std::FILE* file = std::fopen(args[1], "r");
   if (!file) {
     std::printf("file does not exist.\n");

@@ -67,7 +67,7 @@ int CommandEvtest(SearchState*) {
     std::printf("usage:  evtest <filename>\n");
     return kOptionDone;
   }
-  if (RefuseDirectory(args[1], "position file")) return kOptionDone;
+  if (RefuseInputFile(args[1], "position file")) return kOptionDone;
   char filename[kWordSize];
   std::snprintf(filename, sizeof filename, "%s", args[1]);
   EVTest(filename);
@@ -90,7 +90,7 @@ int CommandTest(SearchState*) {
     std::fflush(stdout);
     return kOptionDone;
   }
-  if (RefuseDirectory(args[1], "test file")) return kOptionDone;
+  if (RefuseInputFile(args[1], "test file")) return kOptionDone;
   early_exit = exit_count;
   char filename[kWordSize];
   std::snprintf(filename, sizeof filename, "%s", args[1]);

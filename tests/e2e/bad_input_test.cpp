@@ -166,6 +166,8 @@ TEST(BadInput, RefusalsSayWhatTheyRefused) {
       {"test dir\n", "ERROR.  dir is a directory, not a test file\n"},
       {"test suite.epd 0\n", "usage:  test <filename> [exitcnt]\n"},
       {"evtest dir\n", "ERROR.  dir is a directory, not a position file\n"},
+      {"input log.001\n", "ERROR.  log.001 is the engine's own log, not a command file\n"},
+      {"test ./game.001\n", "ERROR.  ./game.001 is the engine's own log, not a test file\n"},
       {"tbpath nosuchdir\n", "ERROR.  tablebase directory nosuchdir does not exist\n"},
       {"personality\n", "usage:  personality load|save <filename>\n"},
       {"personality lod x\n", "usage:  personality load|save <filename>\n"},
