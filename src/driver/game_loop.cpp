@@ -262,7 +262,9 @@ PassInput ReadOpponent(SearchState* tree) {
         std::fprintf(log_file, "%s(%d): %s\n", SideName(wtm), shared->move_number, buffer);
         std::fflush(log_file);
       }
-      if (read < 0) std::strcpy(buffer, "end");
+      // Only the end of standard input ends the game; at the end of a command
+      // file the lines standard input holds come next.
+      if (read < 0 && !CommandFileEnded()) std::strcpy(buffer, "end");
     }
     shared->opponent_end_time = static_cast<int32_t>(ReadClock());
     const int status = Option(tree);

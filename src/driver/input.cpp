@@ -41,6 +41,10 @@ int command_file_depth = 0;
 // The last line handed out came from standard input at a terminal.
 int line_from_console = 0;
 
+// The last Read returned -1 because a command file ended (or could not be
+// read), not standard input.
+int command_file_ended = 0;
+
 // Standard input's pending bytes while a command file is read.
 char stdin_pending[kCmdBufferSize] = "";
 bool stdin_discarding_line = false;
@@ -120,20 +124,24 @@ int ReadInput() {
 
 int TypedAtConsole() { return line_from_console; }
 
+int CommandFileEnded() { return command_file_ended; }
+
 int Read(int wait, char* line) {
   line[0] = 0;
   line_from_console = 0;
+  command_file_ended = 0;
   if (!HasNewline()) {
     if (!wait) {
       if (!CheckInput()) return 0;
       ReadInput();
       if (!HasNewline()) return 0;
     } else {
-      // The end of a command file is no end of input: reading goes on from
-      // standard input, which ends the program only when it ends itself.
       while (!HasNewline()) {
         const bool command_file = input_stream != stdin;
-        if (!ReadInput() && !command_file) return -1;
+        if (!ReadInput()) {
+          command_file_ended = command_file;
+          return -1;
+        }
       }
     }
   }

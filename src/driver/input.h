@@ -26,11 +26,15 @@ extern int batch_mode;
 
 // Hands out the next complete line into `line` (kBufferSize bytes). 1 with a
 // line; 0 when wait is 0 and no complete line is available; -1 at the end of
-// standard input (the partial last line of a stream that ends without a
-// newline is handed out as a line first; at the end of a command file
-// reading goes on from standard input). A carriage return ends a line as a
-// line feed does.
+// input (the partial last line of a stream that ends without a newline is
+// handed out as a line first). At the end of a command file -1 comes once and
+// later reads come from standard input (CommandFileEnded tells the two
+// apart). A carriage return ends a line as a line feed does.
 int Read(int wait, char* line);
+
+// 1 when the last Read returned -1 at the end of a command file rather than
+// at the end of standard input.
+int CommandFileEnded();
 
 // 1 when the last line Read handed out was typed at a terminal (standard
 // input, no command file).

@@ -279,3 +279,17 @@ TEST(BadInput, PingsDuringASearchAreAnsweredInOrderAfterTheMove) {
   EXPECT_LT(pong1, pong2);
   EXPECT_LT(pong2, pong3);
 }
+
+// The end of the rc file ends its pass at start-up: the console lines that
+// wait on standard input are the game's, not more rc lines.
+TEST(BadInput, TheRcFileEndsAtItsEnd) {
+  EngineInput input;
+  input.files = {{"bramik.rc", "ping 1\n"}};
+  input.stdin_text = "ping 2\nquit\n";
+  const auto run = RunEngine(input);
+  const auto one = run.out.find("pong 1\n");
+  const auto two = run.out.find("pong 2\n");
+  ASSERT_NE(one, std::string::npos) << run.out;
+  ASSERT_NE(two, std::string::npos) << run.out;
+  EXPECT_LT(one, two);
+}
