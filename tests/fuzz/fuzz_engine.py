@@ -234,6 +234,23 @@ SANITIZER = re.compile(r"AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitiz
                        r"runtime error:|ThreadSanitizer")
 
 
+def first_word(line):
+    """The first word as the engine splits it: control characters are blanks,
+    words end at blanks, tabs, ';' and '='."""
+    plain = re.sub(r"[\x00-\x1f\x7f]", " ", line)
+    words = [w for w in re.split(r"[ ;=]+", plain) if w]
+    return words[0] if words else ""
+
+
+def is_modal(word):
+    """Whether the word reaches a command that ends the program or reads the
+    lines after it: "q" is already "quit", "en" "end"; the others from two
+    letters on (a shorter word reaches an earlier row of the table)."""
+    if word and ("quit".startswith(word) or (len(word) >= 2 and "end".startswith(word))):
+        return True
+    return len(word) >= 2 and any(m.startswith(word) for m in MODAL)
+
+
 def encode(text):
     return text.encode("latin-1", errors="replace")
 
@@ -248,11 +265,7 @@ def run_case(binary, text, timeout):
     env = {k: v for k, v in os.environ.items() if not k.startswith("BRAMIK_")}
     env.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0")
     env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
-    # The engine reads control characters as blanks; so does this check.
-    plain = re.sub(r"[\x00-\x09\x0b\x0c\x0e-\x1f\x7f]", " ", text)
-    modal = any(line.split()[:1] and any(
-        m.startswith(line.split()[0]) and len(line.split()[0]) >= 2 for m in MODAL)
-        for line in re.split(r"[\r\n]", plain))
+    modal = any(is_modal(first_word(line)) for line in re.split(r"[\r\n]", text))
     payload = text + ("" if modal else SENTINEL + "\n")
     try:
         proc = subprocess.run([binary], input=encode(payload), cwd=scratch, env=env,
