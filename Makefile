@@ -15,7 +15,7 @@ RENDER_PACKAGES := chromium texlive-latex-base texlive-games texlive-fonts-recom
 # as errors (a plain CMake build leaves them warnings).
 WERROR := -DBRAMIK_WERROR=ON
 
-.PHONY: all run test deps deps-test deps-render release asan tsan check-layers check-format test-release test-asan test-tsan test-render bench bench-smp tb4 index-full clean
+.PHONY: all run test deps deps-test deps-render release asan tsan check-layers check-format test-release test-asan test-tsan test-render bench bench-smp tb4 index-full fuzz clean
 
 all: release
 
@@ -88,6 +88,14 @@ tb4: release
 # (the tests sample them); about half an hour of processor time.
 index-full: release
 	./build/release/bench/index_full_check $(JOBS)
+
+# The command fuzzer against the sanitizer build for FUZZ_SECONDS (default ten
+# minutes); FUZZ_SEED repeats a run. Failing inputs land in build/fuzz-failures.
+FUZZ_SECONDS ?= 600
+FUZZ_SEED ?=
+fuzz: deps-test asan
+	python3 tests/fuzz/fuzz_engine.py --binary build/asan/bramik --seconds $(FUZZ_SECONDS) \
+	  --jobs $(JOBS) --out build/fuzz-failures $(if $(FUZZ_SEED),--seed $(FUZZ_SEED))
 
 clean:
 	rm -rf build

@@ -71,10 +71,7 @@ void OpenNextGameFiles() {
   CloseFile(log_file);
   CloseFile(history_file);
   const int n = InitializeGetLogID();
-  if (!SetGameFileNames(n) || !OpenGameFiles()) {
-    std::printf("ERROR, unable to open game history file, exiting\n");
-    BramikExit(1);
-  }
+  OpenGameFilesOrFallBack(n);
 }
 
 void SetResult(const char* result) { std::snprintf(pgn_result, kPgnTagSize, "%s", result); }
@@ -444,3 +441,5 @@ void AnnounceAfterOwnMove() {
     own_move_mates = 0;
   }
 }
+
+int KingInCheck(const SearchState* tree, int side) { return InCheck(tree, side); }

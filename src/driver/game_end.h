@@ -75,6 +75,10 @@ int AnswerDrawOffer(int value);
 // stalemate when the position is one. Returns 1 when the game is over.
 int AnnounceNoMove(SearchState* tree);
 
+// The king of `side` is attacked. With the other side to move the position
+// is illegal: that side could take the king.
+int KingInCheck(const SearchState* tree, int side);
+
 // "mate in n moves" / "mated in n moves" for a mate score.
 void AnnounceMate(SearchState* tree, int value);
 

@@ -24,6 +24,7 @@
 #include "driver/log_files.h"
 #include "driver/opponents.h"
 #include "driver/option.h"
+#include "driver/option_handlers.h"
 #include "driver/output.h"
 #include "driver/print.h"
 #include "platform/clock.h"
@@ -234,10 +235,7 @@ struct PassInput {
 PassInput ReadOpponent(SearchState* tree) {
   PassInput in{Opponent::kMove, 0, 0, 0};
   for (;;) {
-    if (pong) {
-      Print(kPrintAll, "pong %d\n", pong);
-      pong = 0;
-    }
+    AnswerPendingPings();
     display = tree->position;
     bool read_line = true;
     if (in.ponder_result == 2) {
@@ -264,7 +262,9 @@ PassInput ReadOpponent(SearchState* tree) {
         std::fprintf(log_file, "%s(%d): %s\n", SideName(wtm), shared->move_number, buffer);
         std::fflush(log_file);
       }
-      if (read < 0) std::strcpy(buffer, "end");
+      // Only the end of standard input ends the game; at the end of a command
+      // file the lines standard input holds come next.
+      if (read < 0 && !CommandFileEnded()) std::strcpy(buffer, "end");
     }
     shared->opponent_end_time = static_cast<int32_t>(ReadClock());
     const int status = Option(tree);
@@ -326,6 +326,11 @@ void MainLoop() {
     } else if (in.ponder_result == 1) {
       ponder_move = 0;
       shared->thinking = 1;
+    } else if (KingInCheck(tree, !wtm)) {
+      // The side to move could take the king: nothing sound can be searched
+      // or played from here; the game waits for another position.
+      Print(kPrintAll, "ERROR.  %s to move could capture the king, no search\n", SideName(wtm));
+      continue;
     } else {
       ponder_move = 0;
       shared->thinking = 1;
@@ -347,7 +352,10 @@ void MainLoop() {
     shared->thinking = 0;
 
     if (last_pv.pathl == 0 && !AnnounceNoMove(tree)) FallBackToFirstRootMove(tree);
-    if (last_pv.pathl != 0) value = PlayEngineMove(tree, value);
+    // Without a move (mate or stalemate) the same side stays to move: passing
+    // the move would let the other side take a checked king.
+    if (last_pv.pathl == 0) continue;
+    value = PlayEngineMove(tree, value);
     EndOfPass(tree, value);
   }
 }

@@ -27,7 +27,7 @@ extern int silent;  // a personality file is loading: settings commands stay qui
 // Main-loop state that commands reset.
 extern int new_game;
 extern int force;
-extern int pong;
+extern int pong;  // pings waiting for their pong (option_protocol.cpp keeps them)
 extern int input_status;
 extern int over;
 extern int last_search_value;

@@ -38,10 +38,7 @@ void Initialize() {
   OpenBookFiles();
 
   const int n = InitializeGetLogID();
-  if (!SetGameFileNames(n) || !OpenGameFiles()) {
-    std::printf("ERROR, unable to open game history file, exiting\n");
-    BramikExit(1);
-  }
+  OpenGameFilesOrFallBack(n);
 
   AllocateHashTables();
 

@@ -1,8 +1,12 @@
 #include "driver/input.h"
 
 #include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <system_error>
 
 #include "driver/globals.h"
+#include "driver/log_files.h"
 #include "driver/print.h"
 #include "platform/platform.h"
 #include "search/records.h"
@@ -24,9 +28,22 @@ struct WordsInit {
   }
 } words_init;
 
-// Characters of the line being received that have not reached a newline yet,
-// and whether the rest of an over-long line is being dropped.
+// Whether the rest of an over-long line is being dropped, and whether the
+// last byte taken was a carriage return (its line has been ended already, so
+// a line feed right after it ends nothing more).
 bool discarding_line = false;
+bool after_carriage_return = false;
+
+// Command files opened one from another since standard input was last read:
+// files that include each other or themselves stop at kMaxCommandFileDepth.
+int command_file_depth = 0;
+
+// The last line handed out came from standard input at a terminal.
+int line_from_console = 0;
+
+// The last Read returned -1 because a command file ended (or could not be
+// read), not standard input.
+int command_file_ended = 0;
 
 // Standard input's pending bytes while a command file is read.
 char stdin_pending[kCmdBufferSize] = "";
@@ -42,12 +59,23 @@ size_t PartialLineLength(size_t length) {
 }
 
 // Appends bytes to cmd_buffer, keeping every line within kBufferSize - 1
-// characters: the rest of a longer line is dropped up to its newline.
+// characters: the rest of a longer line is dropped up to its newline. A
+// carriage return ends a line as a line feed does (front ends and files of
+// other systems end lines with either or both); it is kept as a blank, so
+// "abc" CR LF still reads as "abc ". Other control characters (vertical tab,
+// form feed, NUL, escape) are blanks: no command or move contains them.
 void AppendInput(const char* bytes, long count) {
   size_t length = PendingLength();
   size_t partial = PartialLineLength(length);
-  for (long i = 0; i < count && length < kCmdBufferSize - 1; i++) {
+  for (long i = 0; i < count && length < kCmdBufferSize - 2; i++) {
     char c = bytes[i];
+    const bool swallow = after_carriage_return && c == '\n';
+    after_carriage_return = c == '\r';
+    if (swallow) continue;
+    if (c == '\r') {
+      if (!discarding_line) cmd_buffer[length++] = ' ';
+      c = '\n';
+    }
     if (c == '\n') {
       discarding_line = false;
       cmd_buffer[length++] = c;
@@ -55,7 +83,7 @@ void AppendInput(const char* bytes, long count) {
       continue;
     }
     if (discarding_line) continue;
-    if (c == 0) c = ' ';
+    if (static_cast<unsigned char>(c) < ' ' || c == 127) c = ' ';
     cmd_buffer[length++] = c;
     if (++partial >= kBufferSize - 1) discarding_line = true;
   }
@@ -71,6 +99,13 @@ int ReadInput() {
   const size_t want = room < sizeof bytes ? room : sizeof bytes;
   const long n = PlatformReadBytes(input_stream, bytes, want);
   if (n < 0) {
+    // A command file that cannot be read (a directory, a device) is given
+    // up; only unreadable standard input leaves nothing to go on with.
+    if (input_stream != stdin) {
+      Print(kPrintAll, "ERROR.  command file unreadable, reading standard input again\n");
+      ReadFromStandardInput();
+      return 0;
+    }
     Print(kPrintAll, "ERROR!  input I/O stream is unreadable, exiting.\n");
     BramikExit(1);
   }
@@ -87,8 +122,14 @@ int ReadInput() {
   return 1;
 }
 
+int TypedAtConsole() { return line_from_console; }
+
+int CommandFileEnded() { return command_file_ended; }
+
 int Read(int wait, char* line) {
   line[0] = 0;
+  line_from_console = 0;
+  command_file_ended = 0;
   if (!HasNewline()) {
     if (!wait) {
       if (!CheckInput()) return 0;
@@ -96,7 +137,11 @@ int Read(int wait, char* line) {
       if (!HasNewline()) return 0;
     } else {
       while (!HasNewline()) {
-        if (!ReadInput()) return -1;
+        const bool command_file = input_stream != stdin;
+        if (!ReadInput()) {
+          command_file_ended = command_file;
+          return -1;
+        }
       }
     }
   }
@@ -107,6 +152,7 @@ int Read(int wait, char* line) {
   line[kept] = 0;
   if (char* cr = std::strchr(line, '\r')) *cr = ' ';
   std::memmove(cmd_buffer, newline + 1, std::strlen(newline + 1) + 1);
+  line_from_console = input_stream == stdin && PlatformIsTerminal(stdin);
   return 1;
 }
 
@@ -152,9 +198,28 @@ int ReadParse(const char* text, char* words[], const char* delimiters) {
 void ReadClear() {
   cmd_buffer[0] = 0;
   discarding_line = false;
+  after_carriage_return = false;
+}
+
+int CommandFileDepth() { return command_file_depth; }
+
+int RefuseInputFile(const char* name, const char* what) {
+  std::error_code error;
+  if (std::filesystem::is_directory(name, error)) {
+    Print(kPrintAll, "ERROR.  %s is a directory, not a %s\n", name, what);
+    return 1;
+  }
+  for (const char* own : {log_filename, history_filename}) {
+    if (own[0] && std::filesystem::equivalent(name, own, error)) {
+      Print(kPrintAll, "ERROR.  %s is the engine's own log, not a %s\n", name, what);
+      return 1;
+    }
+  }
+  return 0;
 }
 
 void ReadFromStream(std::FILE* stream) {
+  command_file_depth++;
   if (input_stream == stdin) {
     std::memcpy(stdin_pending, cmd_buffer, sizeof stdin_pending);
     stdin_discarding_line = discarding_line;
@@ -166,6 +231,7 @@ void ReadFromStream(std::FILE* stream) {
 }
 
 void ReadFromStandardInput() {
+  command_file_depth = 0;
   if (input_stream == stdin) return;
   std::fclose(input_stream);
   input_stream = stdin;

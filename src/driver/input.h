@@ -27,8 +27,18 @@ extern int batch_mode;
 // Hands out the next complete line into `line` (kBufferSize bytes). 1 with a
 // line; 0 when wait is 0 and no complete line is available; -1 at the end of
 // input (the partial last line of a stream that ends without a newline is
-// handed out as a line first).
+// handed out as a line first). At the end of a command file -1 comes once and
+// later reads come from standard input (CommandFileEnded tells the two
+// apart). A carriage return ends a line as a line feed does.
 int Read(int wait, char* line);
+
+// 1 when the last Read returned -1 at the end of a command file rather than
+// at the end of standard input.
+int CommandFileEnded();
+
+// 1 when the last line Read handed out was typed at a terminal (standard
+// input, no command file).
+int TypedAtConsole();
 
 // Reads once from input_stream and appends to cmd_buffer: 1 when bytes were
 // appended, 0 at the end of the stream (a command file is then closed and
@@ -58,6 +68,17 @@ void ReadClear();
 // input returns to standard input; lines still pending from a previous
 // command file are dropped with it.
 void ReadFromStream(std::FILE* stream);
+
+// 1, after an error line, when `name` cannot serve as a file of commands,
+// positions or tests: a directory (opened for reading it would fail on the
+// first read, or look empty), or the engine's own log or game file (every
+// line read from it is written to it again, so its end is never reached).
+int RefuseInputFile(const char* name, const char* what);
+
+// Command files opened one from another since standard input was last the
+// source (0 while standard input is read).
+int CommandFileDepth();
+constexpr int kMaxCommandFileDepth = 16;
 
 // Closes the command file, if one is being read, drops its pending lines and
 // returns to standard input with standard input's pending lines back.

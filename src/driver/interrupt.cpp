@@ -21,6 +21,7 @@
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
+#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/print.h"
 #include "platform/clock.h"
@@ -164,9 +165,12 @@ Next HandleLine(SearchState* tree, int ply) {
     return Next::kReturn;
   }
   if (!std::strcmp(args[0], "mn")) {
-    if (nargs == 2) {
-      shared->move_number = std::atoi(args[1]);
+    int number = 0;
+    if (nargs == 2 && ReadInt(args[1], 1, kMaxMoveNumber, &number)) {
+      shared->move_number = number;
       Print(128, "move number set to %d\n", shared->move_number);
+    } else {
+      Print(kPrintAll, "usage:  mn <number>\n");
     }
     return Next::kReadMore;
   }

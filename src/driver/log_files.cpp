@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "driver/globals.h"
+#include "driver/print.h"
+
 int log_id = 0;
 char log_filename[FILENAME_SIZE] = "";
 char history_filename[FILENAME_SIZE] = "";
@@ -72,4 +75,20 @@ int ReadHistoryRecord(int record, char* word, int size) {
   std::memcpy(word, p, static_cast<size_t>(length));
   word[length] = 0;
   return length > 0;
+}
+
+void OpenGameFilesOrFallBack(int n) {
+  if (SetGameFileNames(n) && OpenGameFiles()) return;
+  // A log directory that cannot be used (missing, not writable, a name too
+  // long) must not end the program: the game is kept in an unnamed
+  // temporary file, so that taking back, replaying and saving still work.
+  if (log_file) std::fclose(log_file);
+  log_file = nullptr;
+  history_file = std::tmpfile();
+  if (!history_file) {
+    std::printf("ERROR, unable to open game history file, exiting\n");
+    BramikExit(1);
+  }
+  Print(kPrintAll, "ERROR, unable to open game history file in %s, no log kept for this game\n",
+        log_path);
 }

@@ -3,6 +3,11 @@
 // file of fixed-size move records that the game and replay commands share.
 #pragma once
 
+// The largest move number a command may set: the game history file keeps
+// a record per move at 10 bytes each, and larger numbers would only place
+// records megabytes into it (and overflow the offsets of int).
+constexpr int kMaxMoveNumber = 10000;
+
 #include <cstdio>
 
 #include "driver/globals.h"
@@ -39,3 +44,9 @@ void WriteHistoryRecord(int record, const char* move);
 
 // Reads the one word of record r into `word` (size bytes); 0 when there is none.
 int ReadHistoryRecord(int record, char* word, int size);
+
+// Opens the log and history files of game number n (OpenGameFiles); when the
+// log directory cannot take them, reports it and keeps the game's history in
+// a temporary file with no log. Ends the program only when not even that
+// file can be had.
+void OpenGameFilesOrFallBack(int n);

@@ -234,16 +234,21 @@ const char* PrintKM(uint64_t amount, int units) {
   return text;
 }
 
-int64_t OptionSize(const char* word) {
-  int64_t size = std::atoi(word);
-  if (std::strpbrk(word, "Kk")) size *= 1024;
-  if (std::strpbrk(word, "Mm")) size *= 1048576;
-  return size;
-}
-
 int OptionBusy() { return shared && (shared->thinking || shared->pondering); }
 
+namespace {
+// Calls of Option under way: a command that runs further lines (personality
+// files, test suites, "name" of a special opponent) calls it again.
+int option_depth = 0;
+
+struct OptionDepth {
+  OptionDepth() { option_depth++; }
+  ~OptionDepth() { option_depth--; }
+};
+}  // namespace
+
 int Option(SearchState* tree) {
+  const OptionDepth depth;
   const char* delimiters = StrCnt(buffer, '/') > 6 ? " \t;=" : " \t;=/";
   nargs = ReadParse(buffer, args, delimiters);
   if (nargs == 0 || args[0][0] == '#') return kOptionDone;
@@ -259,10 +264,17 @@ int Option(SearchState* tree) {
   }
 
   if (buffer[0] == '!') {
-    if (!xboard) {
+    // A shell command runs only for a line a person typed at the console:
+    // never from a command, personality or test-suite file, the command line
+    // or the rc file, nor for a front end or chess server, whose lines come
+    // from elsewhere and must not choose what the system runs.
+    if (xboard || ics || !TypedAtConsole() || option_depth > 1) {
+      std::printf("ERROR  shell commands run only when typed at the console\n");
       std::fflush(stdout);
-      if (std::system(buffer + 1) == -1) std::printf("ERROR  unable to run \"%s\"\n", buffer + 1);
+      return kOptionDone;
     }
+    std::fflush(stdout);
+    if (std::system(buffer + 1) == -1) std::printf("ERROR  unable to run \"%s\"\n", buffer + 1);
     return kOptionDone;
   }
 

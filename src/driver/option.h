@@ -30,9 +30,5 @@ int StrCnt(const char* text, char c);
 // 1000) as "%4dM", "%4dK" or "%5d", in a static text the next call overwrites.
 const char* PrintKM(uint64_t amount, int units);
 
-// A size word: its leading number, times 1024 when it holds "K" or "k"
-// anywhere and (then also) times 1048576 when it holds "M" or "m".
-int64_t OptionSize(const char* word);
-
 // A search (own move or ponder) runs.
 int OptionBusy();

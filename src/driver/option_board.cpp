@@ -1,5 +1,6 @@
 // Position set-up commands, the board editor, going back in the game by
 // replaying its history file, and passing a move.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
+#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"
@@ -119,6 +121,10 @@ int AfterSetup(SearchState* tree) {
   Option(tree);
   return kOptionDone;
 }
+int NothingToTakeBack() {
+  Print(kPrintAll, "ERROR.  no move to take back\n");
+  return kOptionDone;
+}
 }  // namespace
 
 void Pass() {
@@ -194,7 +200,9 @@ int CommandEdit(SearchState* tree) {
 
 int CommandWild(SearchState* tree) {
   if (nargs < 2) return Usage("usage:  wild <value>");
-  if (std::atoi(args[1]) != 7) return Usage("sorry, only wild7 implemented at present");
+  int value = 0;
+  if (!ReadInt(args[1], INT_MIN, INT_MAX, &value)) return Usage("usage:  wild <value>");
+  if (value != 7) return Usage("sorry, only wild7 implemented at present");
   std::strcpy(buffer, "setboard 4k/5ppp/////PPP/3K/ w");
   return Option(tree) == kOptionBusy ? kOptionBusy : kOptionDone;
 }
@@ -202,11 +210,7 @@ int CommandWild(SearchState* tree) {
 int CommandReset(SearchState* tree) {
   int n = 0;
   if (nargs < 2) return Usage("usage:  reset <movenumber>");
-  char* end = nullptr;
-  const long number = std::strtol(args[1], &end, 10);
-  if (*end || end == args[1] || number < 0 || number > 10000)
-    return Usage("usage:  reset <movenumber>");
-  n = static_cast<int>(number);
+  if (!ReadInt(args[1], 0, kMaxMoveNumber, &n)) return Usage("usage:  reset <movenumber>");
   ponder_move = 0;
   last_mate_score = 0;
   last_pv.pathl = 0;
@@ -251,13 +255,13 @@ int CommandReset(SearchState* tree) {
 }
 
 int CommandUndo(SearchState* tree) {
-  if (wtm && shared->move_number == 1) return kOptionDone;
+  if (wtm && shared->move_number == 1) return NothingToTakeBack();
   // A game set up with Black to move begins with White's pass: there is no
   // move before it to take back.
   char first[kWordSize];
   if (!wtm && shared->move_number == 1 && ReadHistoryRecord(0, first, sizeof first) &&
       std::strcmp(first, "pass") == 0)
-    return kOptionDone;
+    return NothingToTakeBack();
   if (wtm) {
     wtm = 0;
     shared->move_number--;
@@ -269,6 +273,8 @@ int CommandUndo(SearchState* tree) {
 }
 
 int CommandRemove(SearchState* tree) {
+  // Both sides' last moves go: before move 2 there is no pair to take back.
+  if (shared->move_number <= 1) return NothingToTakeBack();
   shared->move_number--;
   if (shared->move_number < 0) shared->move_number = 0;
   std::snprintf(buffer, sizeof buffer, "reset %d", shared->move_number);
@@ -276,8 +282,10 @@ int CommandRemove(SearchState* tree) {
 }
 
 int CommandMn(SearchState*) {
-  if (nargs < 2) return Usage("usage:  mn <number>");
-  shared->move_number = std::atoi(args[1]);
+  int number = 0;
+  if (nargs < 2 || !ReadInt(args[1], 1, kMaxMoveNumber, &number))
+    return Usage("usage:  mn <number>");
+  shared->move_number = number;
   Print(128, "move number set to %d\n", shared->move_number);
   return kOptionDone;
 }

@@ -11,6 +11,7 @@
 #include "book/book_settings.h"
 #include "driver/globals.h"
 #include "driver/input.h"
+#include "driver/number.h"
 #include "driver/opponents.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
@@ -82,7 +83,15 @@ int CommandBookw(SearchState*) {
     Print(128, "learning (learn)..............%4.2f\n", book_weight_learn);
     return kOptionDone;
   }
-  const float value = nargs > 2 ? static_cast<float>(std::atof(args[2])) : 0.0f;
+  // A weight is a plain decimal number; NaN or a huge value would spoil every
+  // later choice of book move.
+  double weight = 0;
+  if (nargs > 2 && !ReadDecimal(args[2], -1000, 1000, &weight)) {
+    std::printf("usage:  bookw freq|eval|learn <weight>\n");
+    std::fflush(stdout);
+    return kOptionDone;
+  }
+  const float value = static_cast<float>(weight);
   if (std::strcmp(args[1], "freq") == 0) book_weight_freq = value;
   if (std::strcmp(args[1], "eval") == 0) book_weight_eval = value;
   if (std::strcmp(args[1], "learn") == 0) book_weight_learn = value;
@@ -109,7 +118,13 @@ int CommandLearn(SearchState*) {
       Print(kPrintAll, "ERROR!  book.bin is not open for writing, nothing cleared.\n");
     return kOptionDone;
   }
-  learning = std::atoi(args[1]);
+  int value = 0;
+  if (!ReadInt(args[1], 0, 3, &value)) {
+    std::printf("usage:  learn clear|<0..3>\n");
+    std::fflush(stdout);
+    return kOptionDone;
+  }
+  learning = value;
   Print(128, learning & 1 ? "book learning enabled\n" : "book learning disabled\n");
   Print(128, learning & 2 ? "result learning enabled\n" : "result learning disabled\n");
   return kOptionDone;

@@ -15,6 +15,7 @@
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
+#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/option_settings.h"
@@ -28,6 +29,15 @@ namespace {
 
 // Times are limited here so that minutes times 6000 stay an int.
 constexpr long kMaxParsedTime = INT_MAX / 6000;
+// A clock the front end reports, in centiseconds: about 124 days, so that
+// sums of clocks and increments stay an int.
+constexpr int kMaxClock = INT_MAX / 16;
+// A draw score short of the mate scores; resignation after at most a
+// queen's worth of pawns lost over a run of moves.
+constexpr int kMaxDrawScore = 30000;
+constexpr int kMaxResign = 100;
+constexpr int kMaxResignCount = 1000;
+constexpr double kMaxIncrementSeconds = 86400;
 
 int Usage(const char* line) {
   std::printf("%s\n", line);
@@ -56,10 +66,14 @@ void LogClock(const char* whose, int cs) {
 int ConsoleTime() {
   SharedState& s = *shared;
   // Check every number first, so that a bad word changes nothing.
+  // Moves and minutes are counts (not negative); minutes stay within what
+  // the conversion to centiseconds holds.
+  int values[6] = {0, 0, 0, 0, 0, 0};
   for (int i = 1; i < nargs && i < 6; i++) {
-    int ignored;
     const bool sd_allowed = i == 1 || i == 3;
-    if ((sd_allowed && std::strcmp(args[i], "sd") == 0) || WholeNumber(args[i], &ignored)) continue;
+    const int high = i == 2 || i == 4 ? kMaxParsedTime / 60 : i == 5 ? kMaxParsedTime : 100000;
+    if ((sd_allowed && std::strcmp(args[i], "sd") == 0) || ReadInt(args[i], 0, high, &values[i]))
+      continue;
     return Usage("usage:  time <moves> <minutes> [<moves> <minutes> [<increment>]]");
   }
   s.clock_moves = 60;
@@ -70,20 +84,14 @@ int ConsoleTime() {
   s.clock_secondary_time = 180000;
   s.clock_increment = 0;
   s.clock_sudden_death = 0;
-  // Minutes times 100 until the conversion below.
-  auto minutes = [](const char* word) {
-    long m = std::atol(word);
-    if (m < 0) m = 0;
-    if (m > kMaxParsedTime / 60) m = kMaxParsedTime / 60;
-    return static_cast<int>(m * 100);
-  };
+  // Minutes times 100 until the conversion below; "sd" reads as 0 moves.
   if (nargs > 1 && std::strcmp(args[1], "sd") == 0) {
     s.clock_sudden_death = 1;
     s.clock_moves = 1000;
   }
   if (nargs >= 3) {
-    s.clock_moves = std::atoi(args[1]);
-    s.clock_time = minutes(args[2]);
+    s.clock_moves = values[1];
+    s.clock_time = values[2] * 100;
   }
   s.clock_secondary_time = s.clock_time;
   s.clock_secondary_moves = s.clock_moves;
@@ -92,11 +100,11 @@ int ConsoleTime() {
       s.clock_sudden_death = 2;
       s.clock_secondary_moves = 1000;
     } else {
-      s.clock_secondary_moves = std::atoi(args[3]);
+      s.clock_secondary_moves = values[3];
     }
-    s.clock_secondary_time = minutes(args[4]);
+    s.clock_secondary_time = values[4] * 100;
   }
-  if (nargs >= 6) s.clock_increment = std::atoi(args[5]) * 100;
+  if (nargs >= 6) s.clock_increment = values[5] * 100;
   s.clock_left = s.clock_left_opponent = s.clock_time;
   s.clock_moves_left = s.clock_moves;
   switch (s.clock_sudden_death) {
@@ -130,7 +138,7 @@ void AdaptiveHashSizes(SearchState* tree) {
   int64_t size = static_cast<int32_t>((seconds * static_cast<uint32_t>(adaptive_hash)) / 16u * 32u);
   if (size < adaptive_hash_min) size = adaptive_hash_min;
   if (size > adaptive_hash_max) size = adaptive_hash_max;
-  std::snprintf(buffer, sizeof buffer, "hash=%lld\n", static_cast<long long>(size));
+  std::snprintf(buffer, sizeof buffer, "hash=%lld", static_cast<long long>(size));
   Option(tree);
   const double h = static_cast<double>(hash_table_size * sizeof(HashBucket));
   const double span = static_cast<double>(adaptive_hash_max - adaptive_hash_min);
@@ -140,7 +148,7 @@ void AdaptiveHashSizes(SearchState* tree) {
       static_cast<int64_t>(r * static_cast<double>(adaptive_hashp_max - adaptive_hashp_min)) +
       adaptive_hashp_min;
   if (pawn_size < adaptive_hashp_min) pawn_size = adaptive_hashp_min;
-  std::snprintf(buffer, sizeof buffer, "hashp=%lld\n", static_cast<long long>(pawn_size));
+  std::snprintf(buffer, sizeof buffer, "hashp=%lld", static_cast<long long>(pawn_size));
   Option(tree);
 }
 
@@ -183,19 +191,6 @@ const char* DisplayHHMM(unsigned cs) {
   return text;
 }
 
-int WholeNumber(const char* word, int* value) {
-  const char* c = word;
-  if (*c == '-' || *c == '+') c++;
-  if (!*c) return 0;
-  for (const char* d = c; *d; d++)
-    if (*d < '0' || *d > '9') return 0;
-  long n = std::strtol(word, nullptr, 10);
-  if (n > INT_MAX / 2) n = INT_MAX / 2;
-  if (n < INT_MIN / 2) n = INT_MIN / 2;
-  *value = static_cast<int>(n);
-  return 1;
-}
-
 int LevelBaseTime(const char* word, int* centiseconds) {
   long minutes = 0, seconds = 0;
   int digits = 0;
@@ -212,24 +207,17 @@ int LevelBaseTime(const char* word, int* centiseconds) {
   }
   if (*c) return 0;
   long total = minutes * 6000 + seconds * 100;
-  if (total > INT_MAX / 60) total = INT_MAX / 60;
+  if (total > INT_MAX / 60) return 0;  // more than the clock holds
   *centiseconds = static_cast<int>(total);
   return 1;
 }
 
 int DecimalSeconds(const char* word, int* centiseconds) {
-  int digits = 0, points = 0;
-  for (const char* c = word; *c; c++) {
-    if (*c >= '0' && *c <= '9')
-      digits++;
-    else if (*c == '.')
-      points++;
-    else
-      return 0;
-  }
-  if (!digits || points > 1) return 0;
-  double seconds = std::strtod(word, nullptr);
-  if (seconds > 1e6) seconds = 1e6;
+  // Up to a day of increment: more is no time control, and the centiseconds
+  // must stay an int through the sums of the clock.
+  double seconds = 0;
+  if (*word == '-' || *word == '+' || !ReadDecimal(word, 0, kMaxIncrementSeconds, &seconds))
+    return 0;
   *centiseconds = static_cast<int>(seconds * 100.0 + 0.5);
   return 1;
 }
@@ -251,9 +239,11 @@ int CommandClock(SearchState*) {
 }
 
 int CommandSettc(SearchState*) {
-  if (nargs < 4) return Usage("usage:  settc <moves> <ctime> <otime>");
+  int moves = 0;
+  if (nargs < 4 || !ReadInt(args[1], 0, kMaxMoveNumber, &moves))
+    return Usage("usage:  settc <moves> <ctime> <otime>");
   SharedState& s = *shared;
-  s.clock_moves_left = std::atoi(args[1]);
+  s.clock_moves_left = moves;
   s.clock_left = ParseTime(args[2]) * 6000;
   s.clock_left_opponent = ParseTime(args[3]) * 6000;
   Print(128, "time remaining: %s (bramik).\n", DisplayTime(NotNegative(s.clock_left)));
@@ -265,7 +255,7 @@ int CommandSettc(SearchState*) {
 int CommandTime(SearchState*) {
   if (xboard || ics) {
     int cs = 0;
-    if (nargs < 2 || !WholeNumber(args[1], &cs))
+    if (nargs < 2 || !ReadInt(args[1], -kMaxClock, kMaxClock, &cs))
       return Usage("usage:  time <time(unit=.01 secs))>");
     shared->clock_left = cs;
     LogClock("bramik", cs);
@@ -277,7 +267,8 @@ int CommandTime(SearchState*) {
 
 int CommandOtime(SearchState*) {
   int cs = 0;
-  if (nargs < 2 || !WholeNumber(args[1], &cs)) return Usage("usage:  otime <time(unit=.01 secs))>");
+  if (nargs < 2 || !ReadInt(args[1], -kMaxClock, kMaxClock, &cs))
+    return Usage("usage:  otime <time(unit=.01 secs))>");
   shared->clock_left_opponent = cs;
   LogClock("opponent", cs);
   if (call_flag && xboard && shared->clock_left_opponent <= 1) {
@@ -291,7 +282,8 @@ int CommandOtime(SearchState*) {
 
 int CommandTimeleft(SearchState*) {
   int w = 0, b = 0;
-  if (nargs < 3 || !WholeNumber(args[1], &w) || !WholeNumber(args[2], &b))
+  if (nargs < 3 || !ReadInt(args[1], -kMaxClock / 100, kMaxClock / 100, &w) ||
+      !ReadInt(args[2], -kMaxClock / 100, kMaxClock / 100, &b))
     return Usage("usage:  timeleft <wtime> <btime>");
   const long long white_cs = static_cast<long long>(w) * 100,
                   black_cs = static_cast<long long>(b) * 100;
@@ -321,7 +313,7 @@ int CommandTimeleft(SearchState*) {
 int CommandLevel(SearchState* tree) {
   static const char kUsage[] = "usage:  level <nmoves> <stime> <inc>";
   int moves = 0, base = 0, increment = 0;
-  if (nargs < 4 || !WholeNumber(args[1], &moves) || moves < 0 || !LevelBaseTime(args[2], &base) ||
+  if (nargs < 4 || !ReadInt(args[1], 0, kMaxMoveNumber, &moves) || !LevelBaseTime(args[2], &base) ||
       !DecimalSeconds(args[3], &increment))
     return Usage(kUsage);
   SharedState& s = *shared;
@@ -361,20 +353,22 @@ int CommandOperator(SearchState*) {
 
 int CommandSurplus(SearchState*) {
   if (nargs == 2) {
-    long minutes = std::atol(args[1]);
-    if (minutes > kMaxParsedTime) minutes = kMaxParsedTime;
-    if (minutes < -kMaxParsedTime) minutes = -kMaxParsedTime;
-    shared->clock_safety_margin = static_cast<int>(minutes * 6000);
+    int minutes = 0;
+    if (!ReadInt(args[1], 0, kMaxParsedTime, &minutes)) return Usage("usage:  surplus <minutes>");
+    shared->clock_safety_margin = minutes * 6000;
   }
   Print(128, "time surplus set to %s.\n", DisplayTime(NotNegative(shared->clock_safety_margin)));
   return kOptionDone;
 }
 
 int CommandTimebook(SearchState*) {
-  if (nargs < 3) return Usage("usage:  timebook <percentage> <move span>");
+  int factor = 0, span = 0;
+  if (nargs < 3 || !ReadInt(args[1], INT_MIN, INT_MAX, &factor) ||
+      !ReadInt(args[2], INT_MIN, INT_MAX, &span))
+    return Usage("usage:  timebook <percentage> <move span>");
   SharedState& s = *shared;
-  s.timebook_factor = std::atoi(args[1]);
-  s.timebook_span = std::atoi(args[2]);
+  s.timebook_factor = factor;
+  s.timebook_span = span;
   if (s.timebook_factor < 0 || s.timebook_factor > 500) {
     Print(kPrintAll, "ERROR, factor must be >= 0 and <= 500\n");
     s.timebook_factor = 0;
@@ -387,8 +381,9 @@ int CommandTimebook(SearchState*) {
 }
 
 int CommandUsage(SearchState*) {
-  if (nargs < 2) return Usage("usage:  usage <percentage>");
-  int level = std::atoi(args[1]);
+  int level = 0;
+  if (nargs < 2 || !ReadInt(args[1], INT_MIN, INT_MAX, &level))
+    return Usage("usage:  usage <percentage>");
   if (level > 50) level = 50;
   if (level < -50) level = -50;
   usage_level = level;
@@ -405,7 +400,11 @@ int CommandTt(SearchState* tree) {
     std::printf("time used? ");
     std::fflush(stdout);
     if (Read(1, buffer) < 0) break;
-    t = std::atoi(buffer);
+    nargs = ReadParse(buffer, args, " \t");
+    if (nargs < 1 || !ReadInt(args[0], INT_MIN, kMaxClock, &t)) {
+      std::printf("usage:  <centiseconds used>, 0 for the target, negative to end\n");
+      continue;
+    }
     if (t == 0) t = shared->time_target;
     TimeAdjust(t, 1);
     TimeAdjust(t, 0);
@@ -453,7 +452,12 @@ int CommandDraw(SearchState*) {
 
 int CommandDrawscore(SearchState*) {
   if (nargs > 2) return Usage("usage:  drawscore <n>");
-  if (nargs == 2) abs_draw_score = std::atoi(args[1]);
+  if (nargs == 2) {
+    int score = 0;
+    if (!ReadInt(args[1], -kMaxDrawScore, kMaxDrawScore, &score))
+      return Usage("usage:  drawscore <n>");
+    abs_draw_score = score;
+  }
   Print(128, "draw score set to %7.2f pawns.\n", abs_draw_score * 0.01);
   return kOptionDone;
 }
@@ -469,8 +473,12 @@ int CommandResign(SearchState*) {
     }
     return kOptionDone;
   }
-  resign = std::atoi(args[1]);
-  if (nargs == 3) resign_count = std::atoi(args[2]);
+  int threshold = 0, count = resign_count;
+  if (!ReadInt(args[1], 0, kMaxResign, &threshold) ||
+      (nargs == 3 && !ReadInt(args[2], 1, kMaxResignCount, &count)))
+    return Usage("usage:  resign <pawns> [<moves>]");
+  resign = threshold;
+  resign_count = count;
   if (resign)
     Print(128, "resign after %d consecutive moves with score < %d.\n", resign_count, -resign);
   else

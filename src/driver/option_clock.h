@@ -16,10 +16,6 @@ const char* DisplayHHMM(unsigned cs);
 // ("0:30"), in centiseconds. 0 when the word is no such time.
 int LevelBaseTime(const char* word, int* centiseconds);
 
-// A decimal number of seconds ("3", "0.1"), not negative, in centiseconds
-// (rounded). 0 when the word is no such number.
+// A decimal number of seconds ("3", "0.1"), not negative and at most a day,
+// in centiseconds (rounded). 0 when the word is no such number.
 int DecimalSeconds(const char* word, int* centiseconds);
-
-// A whole number with an optional sign, nothing else. 0 when the word is no
-// such number.
-int WholeNumber(const char* word, int* value);

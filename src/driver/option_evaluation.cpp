@@ -7,15 +7,17 @@
 // behind. A value that is not a number, or the wrong number of values, is
 // refused with an error line and changes nothing: a half-read personality
 // file must not leave a weight at 0.
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
+#include "board/material.h"
 #include "driver/format.h"
 #include "driver/globals.h"
 #include "driver/input.h"
+#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"
@@ -25,18 +27,14 @@
 namespace {
 
 constexpr int kMaxPersonalityDepth = 4;  // nested "personality load" lines
+constexpr int kMaxWeight = 32767;
 int personality_depth = 0;
 
-// A whole word as an int; false for anything else (empty, trailing text,
-// out of range).
+// A weight as a whole word within what a score can hold: larger weights
+// would sum past the mate scores (and, many times over, past int) in the
+// evaluation.
 bool ParseInt(const char* word, int* value) {
-  if (!word || !*word) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long v = std::strtol(word, &end, 10);
-  if (*end || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
-  *value = static_cast<int>(v);
-  return true;
+  return ReadInt(word, -kMaxWeight, kMaxWeight, value);
 }
 
 bool HasDescription(const EvalTerm& term) { return term.description[0] != 0; }
@@ -108,7 +106,21 @@ int EvaluationSet(SearchState* tree) {
   int values[64 + 8];
   for (int k = 0; k < count; k++) {
     if (!ParseInt(args[2 + k], &values[k])) {
-      Print(kPrintAll, "ERROR.  evaluation term %d: \"%s\" is not a number\n", slot, args[2 + k]);
+      int64_t any = 0;
+      if (ReadInteger(args[2 + k], INT64_MIN, INT64_MAX, &any))
+        Print(kPrintAll, "ERROR.  evaluation term %d: %s is outside %d..%d\n", slot, args[2 + k],
+              -kMaxWeight, kMaxWeight);
+      else
+        Print(kPrintAll, "ERROR.  evaluation term %d: \"%s\" is not a number\n", slot, args[2 + k]);
+      return kOptionDone;
+    }
+  }
+
+  // Material is counted (and shown) in units of the piece values: a value
+  // below 1 would divide by zero and make captures worthless.
+  for (const int* piece : {&pawn_value, &knight_value, &bishop_value, &rook_value, &queen_value}) {
+    if (term.value == piece && values[0] < 1) {
+      Print(kPrintAll, "ERROR.  evaluation term %d: a piece value must be at least 1\n", slot);
       return kOptionDone;
     }
   }
@@ -248,12 +260,10 @@ int CommandEvaluation(SearchState* tree) {
 
 int CommandPersonality(SearchState* tree) {
   nargs = ReadParse(buffer, args, " \t;=");
-  if (nargs < 2) return kOptionDone;
-  const bool save = std::strcmp(args[1], "save") == 0;
-  const bool load = std::strcmp(args[1], "load") == 0;
-  if (!save && !load) return kOptionDone;
+  const bool save = nargs > 1 && std::strcmp(args[1], "save") == 0;
+  const bool load = nargs > 1 && std::strcmp(args[1], "load") == 0;
   if (load && OptionBusy()) return kOptionBusy;
-  if (nargs < 3) {
+  if ((!save && !load) || nargs < 3) {
     std::printf("usage:  personality load|save <filename>\n");
     return kOptionDone;
   }

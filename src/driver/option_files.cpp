@@ -1,8 +1,11 @@
 // Commands that move positions, commands and the log between the engine and
 // files, and the directory settings.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "board/board.h"
 #include "board/notation.h"
@@ -15,6 +18,7 @@
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
+#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/pgn_writer.h"
@@ -90,13 +94,49 @@ void SetupLine(const SearchState* tree, char* line, size_t size) {
   line[kept] = 0;
 }
 
+int Usage(const char* line) {
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+  return kOptionDone;
+}
+
 void CopyBounded(char* to, const char* from, size_t size) { std::snprintf(to, size, "%s", from); }
+
+// Splits the line again so that a file name keeps its '/' (the first split
+// cuts at '/' in lines with few of them): "savepos dir/pos.txt" writes
+// dir/pos.txt, not dir. A name with blanks is refused with the usage line
+// rather than cut at the first one.
+bool SplitFileName(const char* usage) {
+  nargs = ReadParse(buffer, args, " \t=");
+  if (nargs <= 2) return true;
+  std::printf("%s\n", usage);
+  std::fflush(stdout);
+  return false;
+}
 
 enum PathKind { kBookPath, kPersPath, kLogPath, kTbPath };
 
+// The tablebase directories are looked at only when "egtb" runs: one that
+// is missing is said at once, where the user still knows which line named it.
+void SetTablebasePath(const char* path) {
+  CopyBounded(tb_path, path, PATH_SIZE);
+  char list[PATH_SIZE];
+  CopyBounded(list, path, sizeof list);
+  for (char* directory = std::strtok(list, ",;"); directory;
+       directory = std::strtok(nullptr, ",;")) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error))
+      Print(kPrintAll, "ERROR.  tablebase directory %s does not exist\n", directory);
+  }
+}
+
 int SetPath(PathKind kind) {
-  if (kind != kTbPath && log_file)
+  // The log, personality and book directories are read at start-up only: a
+  // later change would claim an effect it cannot have, so it is refused.
+  if (kind != kTbPath && initialized) {
     Print(kPrintAll, "ERROR -- this must be used on command line only\n");
+    return kOptionDone;
+  }
   nargs = ReadParse(buffer, args, " \t=");
   if (nargs < 2) {
     std::printf("usage:  bookpath|perspath|logpath|tbpath <path>\n");
@@ -120,7 +160,7 @@ int SetPath(PathKind kind) {
   else if (std::strstr(args[0], "logpath"))
     CopyBounded(log_path, path, PATH_SIZE);
   else if (std::strstr(args[0], "tbpath"))
-    CopyBounded(tb_path, path, PATH_SIZE);
+    SetTablebasePath(path);
   return kOptionDone;
 }
 
@@ -137,7 +177,11 @@ void LogTail(int lines, const char* output_name) {
   std::FILE* output = stdout;
   if (output_name) {
     output = std::fopen(output_name, "w");
-    if (!output) return;
+    if (!output) {
+      std::printf("unable to open %s for write.\n", output_name);
+      std::fflush(stdout);
+      return;
+    }
   }
   std::FILE* log = std::fopen(log_filename, "r");
   if (!log) {
@@ -247,6 +291,7 @@ void StartNewLog() {
 }  // namespace
 
 int CommandSavegame(SearchState*) {
+  if (!SplitFileName("usage:  savegame [filename]")) return kOptionDone;
   std::FILE* out = stdout;
   if (nargs > 1) {
     out = std::fopen(args[1], "w");
@@ -323,6 +368,7 @@ int CommandRead(SearchState* tree) {
 }
 
 int CommandSavepos(SearchState* tree) {
+  if (!SplitFileName("usage:  savepos [filename|*]")) return kOptionDone;
   char line[INITIAL_POSITION_SIZE];
   SetupLine(tree, line, sizeof line);
   std::FILE* output = stdout;
@@ -353,6 +399,11 @@ int CommandInput(SearchState*) {
     std::printf("usage:  input <filename>\n");
     return kOptionDone;
   }
+  if (CommandFileDepth() >= kMaxCommandFileDepth) {
+    Print(kPrintAll, "ERROR.  command files nested too deeply, %s not read\n", args[1]);
+    return kOptionDone;
+  }
+  if (RefuseInputFile(args[1], "command file")) return kOptionDone;
   std::FILE* file = std::fopen(args[1], "r");
   if (!file) {
     std::printf("file does not exist.\n");
@@ -387,12 +438,15 @@ int CommandLog(SearchState*) {
     std::snprintf(name, sizeof name, "%s/log.%03d", log_path, log_id - 1);
     std::remove(name);
   } else if (args[1][0] >= '0' && args[1][0] <= '9') {
-    if (log_id == 0) {
-      const long n = std::strtol(args[1], nullptr, 10);
-      if (n >= 1 && n <= 999) log_id = static_cast<int>(n);
-    }
+    int n = 0;
+    if (!ReadInt(args[1], 1, 999, &n)) return Usage("usage:  log on|off|n [filename]");
+    if (log_id == 0) log_id = n;
   } else {
-    LogTail(std::atoi(args[1]), nargs > 2 ? args[2] : nullptr);
+    // "+20" or "-20": the last lines of the log.
+    int lines = 0;
+    if (!ReadInt(args[1], INT_MIN, INT_MAX, &lines) || lines < 0)
+      return Usage("usage:  log on|off|n [filename]");
+    LogTail(lines, nargs > 2 ? args[2] : nullptr);
   }
   return kOptionDone;
 }

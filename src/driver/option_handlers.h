@@ -76,6 +76,8 @@ int CommandWhite(SearchState* tree);
 int CommandBlack(SearchState* tree);
 int CommandPlayother(SearchState* tree);
 int CommandPing(SearchState* tree);
+// Prints the pongs owed for the pings received so far, in order.
+void AnswerPendingPings();
 int CommandHint(SearchState* tree);
 int CommandResult(SearchState* tree);
 int CommandComputer(SearchState* tree);

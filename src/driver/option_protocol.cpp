@@ -1,6 +1,7 @@
 // Front-end protocol commands, the chess-server conventions, the opponent's
 // particulars and the end of the program.
 #include <cctype>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
+#include "driver/number.h"
 #include "driver/opponents.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
@@ -24,6 +26,11 @@
 #include "search/smp/locks.h"
 
 namespace {
+constexpr int kMaxRating = 9999;
+// Kibitz levels: the low four bits choose the messages, 16 whispers instead.
+constexpr int kMaxKibitz = 31;
+constexpr int kMaxWhisper = 15;
+
 int Cpus() { return shared->thread_limit > 0 ? shared->thread_limit : 1; }
 
 void Close(std::FILE*& file) {
@@ -50,7 +57,14 @@ bool InList(const char (*list)[kOpponentNameSize], const char* name, int* entry 
 }
 
 // The side named by "white" or "black" is to move; a pass makes it so.
-int SetSideToMove(int side) {
+int SetSideToMove(SearchState* tree, int side) {
+  // The side given the move must not be able to take the king of the side
+  // that has just been in check: no search may start from such a position.
+  if (wtm != side && KingInCheck(tree, !side)) {
+    Print(kPrintAll, "ERROR.  %s to move could capture the king, side to move unchanged\n",
+          side == white ? "White" : "Black");
+    return kOptionDone;
+  }
   ponder_move = 0;
   last_pv.pathl = 0;
   last_pv.path_iteration = 0;
@@ -95,22 +109,41 @@ int CommandBk(SearchState*) {
   return xboard;
 }
 
-int CommandWhite(SearchState*) { return SetSideToMove(white); }
+int CommandWhite(SearchState* tree) { return SetSideToMove(tree, white); }
 
-int CommandBlack(SearchState*) { return SetSideToMove(black); }
+int CommandBlack(SearchState* tree) { return SetSideToMove(tree, black); }
 
 int CommandPlayother(SearchState*) {
   force = 0;
   return kOptionDone;
 }
 
+namespace {
+// Pings waiting for their pong, oldest first. A front end counts on every
+// ping being answered, in order, after everything sent before it is done; a
+// ping during the engine's own search is answered once its move is out, and
+// several may arrive in one search.
+constexpr int kMaxPendingPings = 64;
+int pending_pings[kMaxPendingPings];
+}  // namespace
+
+void AnswerPendingPings() {
+  for (int i = 0; i < pong; i++) Print(kPrintAll, "pong %d\n", pending_pings[i]);
+  pong = 0;
+}
+
 int CommandPing(SearchState*) {
-  const char* number = nargs > 1 ? args[1] : "0";
-  if (shared->pondering) {
-    Print(kPrintAll, "pong %s\n", number);
-  } else {
-    pong = std::atoi(number);
+  int number = 0;
+  if (nargs < 2 || !ReadInt(args[1], INT_MIN, INT_MAX, &number)) return Usage("usage:  ping <n>");
+  if (pong == kMaxPendingPings) {
+    // No room: the oldest is answered now rather than lost.
+    Print(kPrintAll, "pong %d\n", pending_pings[0]);
+    std::memmove(pending_pings, pending_pings + 1, sizeof pending_pings - sizeof pending_pings[0]);
+    pong--;
   }
+  pending_pings[pong++] = number;
+  // While pondering nothing is owed before the answer: it goes out at once.
+  if (shared->pondering) AnswerPendingPings();
   return kOptionDone;
 }
 
@@ -187,9 +220,12 @@ int CommandName(SearchState* tree) {
 }
 
 int CommandRating(SearchState*) {
-  if (nargs < 3) return Usage("usage:  rating <bramik> <opponent>");
-  bramik_rating = std::atoi(args[1]);
-  opponent_rating = std::atoi(args[2]);
+  int engine = 0, opponent = 0;
+  if (nargs < 3 || !ReadInt(args[1], 0, kMaxRating, &engine) ||
+      !ReadInt(args[2], 0, kMaxRating, &opponent))
+    return Usage("usage:  rating <bramik> <opponent>");
+  bramik_rating = engine;
+  opponent_rating = opponent;
   if (bramik_rating == 0 && opponent_rating == 0) {
     bramik_rating = 2500;
     opponent_rating = 2300;
@@ -216,8 +252,8 @@ int CommandIcs(SearchState*) {
 
 int CommandChannel(SearchState*) {
   nargs = ReadParse(buffer, args, " \t;");
-  if (nargs < 2) return Usage("usage:  channel <n> [title]");
-  const int n = std::atoi(args[1]);
+  int n = 0;
+  if (nargs < 2 || !ReadInt(args[1], 0, INT_MAX, &n)) return Usage("usage:  channel <n> [title]");
   if (n) channel = n;
   if (nargs > 2) {
     char title[kChannelTitleSize];
@@ -231,14 +267,17 @@ int CommandChannel(SearchState*) {
 }
 
 int CommandKibitz(SearchState*) {
-  if (nargs < 2) return Usage("usage:  kibitz <level>");
-  kibitz = std::atoi(args[1]);
+  int level = 0;
+  if (nargs < 2 || !ReadInt(args[1], 0, kMaxKibitz, &level)) return Usage("usage:  kibitz <level>");
+  kibitz = level;
   return kOptionDone;
 }
 
 int CommandWhisper(SearchState*) {
-  if (nargs < 2) return Usage("usage:  whisper <level>");
-  kibitz = std::atoi(args[1]) + 16;
+  int level = 0;
+  if (nargs < 2 || !ReadInt(args[1], 0, kMaxWhisper, &level))
+    return Usage("usage:  whisper <level>");
+  kibitz = level + 16;
   return kOptionDone;
 }
 

@@ -1,6 +1,7 @@
 // Commands that start, limit and show a search: depth and time limits, the
 // output noise threshold, pondering, the front end's thinking output, the
 // protocol handshake, new game, force mode and "go".
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
+#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"
@@ -29,8 +31,9 @@ int Usage(const char* line) {
 }
 
 int SetSearchDepth(const char* usage) {
-  if (nargs < 2) return Usage(usage);
-  search_depth = std::atoi(args[1]);
+  int depth = 0;
+  if (nargs < 2 || !ReadInt(args[1], 0, MAXPLY - 1, &depth)) return Usage(usage);
+  search_depth = depth;
   Print(128, "search depth set to %d.\n", search_depth);
   return kOptionDone;
 }
@@ -84,15 +87,18 @@ int CommandSd(SearchState*) { return SetSearchDepth("usage:  sd <depth>"); }
 int CommandDepth(SearchState*) { return SetSearchDepth("usage:  depth <n>"); }
 
 int CommandSt(SearchState*) {
-  if (nargs < 2) return Usage("usage:  st <time>");
-  shared->time_fixed = static_cast<int>(std::atof(args[1]) * 100.0);
+  // Up to a year per move: centiseconds stay an int with room for sums.
+  double seconds = 0;
+  if (nargs < 2 || !ReadDecimal(args[1], 0, 3.2e7, &seconds)) return Usage("usage:  st <time>");
+  shared->time_fixed = static_cast<int>(seconds * 100.0);
   Print(128, "search time set to %.2f.\n", shared->time_fixed * 0.01);
   return kOptionDone;
 }
 
 int CommandNoise(SearchState*) {
-  if (nargs < 2) return Usage("usage:  noise <n>");
-  shared->noise_nodes = std::atoi(args[1]);
+  int nodes = 0;
+  if (nargs < 2 || !ReadInt(args[1], 0, INT_MAX, &nodes)) return Usage("usage:  noise <n>");
+  shared->noise_nodes = nodes;
   Print(128, "noise level set to %d.\n", shared->noise_nodes);
   return kOptionDone;
 }
@@ -136,8 +142,8 @@ int CommandNopost(SearchState*) {
 }
 
 int CommandProtover(SearchState*) {
-  const int n = nargs > 1 ? std::atoi(args[1]) : 0;
-  if (n < 1 || n > 3) {
+  int n = 0;
+  if (nargs < 2 || !ReadInt(args[1], 1, 3, &n)) {
     Print(kPrintAll, "ERROR, bogus xboard protocol version received.\n");
     return kOptionDone;
   }

@@ -3,6 +3,7 @@
 // late-move reductions, swindle mode and the trace depth.
 #include "driver/option_settings.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,10 +11,12 @@
 #include "board/notation.h"
 #include "driver/globals.h"
 #include "driver/input.h"
+#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"
 #include "platform/numa.h"
+#include "platform/platform.h"
 #include "search/hash.h"
 #include "search/records.h"
 #include "search/search_globals.h"
@@ -44,18 +47,26 @@ void PrintExtensions() {
   Print(1, "mate thrt extension..................%4.2f\n", mate_depth * 0.25);
 }
 
+// An extension in plies (0 to 1, quarters count) as quarter plies; -1 when
+// the word is no such number.
 int ExtensionDepth(const char* word) {
-  int depth = static_cast<int>(std::atof(word) * 4.0);
+  double plies = 0;
+  if (!ReadDecimal(word, -1e9, 1e9, &plies)) return -1;
+  int depth = static_cast<int>(plies * 4.0);
   if (depth < 0) depth = 0;
   if (depth > 4) depth = 4;
   return depth;
 }
 
+// The plies of "selective": -1 (no null move) up to the deepest search.
+constexpr int kMaxNullPlies = MAXPLY - 1;
+
 }  // namespace
 
 int CommandSn(SearchState*) {
-  if (nargs < 2) return Usage("usage:  sn <nodes>");
-  search_nodes = std::atoi(args[1]);
+  int nodes = 0;
+  if (nargs < 2 || !ReadInt(args[1], 0, INT_MAX, &nodes)) return Usage("usage:  sn <nodes>");
+  search_nodes = nodes;
   Print(128, "search nodes set to %d.\n", search_nodes);
   ponder = 0;
   return kOptionDone;
@@ -71,26 +82,58 @@ int CommandSearch(SearchState* tree) {
   return kOptionDone;
 }
 
+namespace {
+
+// A table of `bytes` for a hash command: null when the size is more than the
+// machine has (zeroing it would only end in the system killing the engine)
+// or the memory cannot be had; the caller then keeps its old table.
+void* TryTable(uint64_t bytes, const char* what) {
+  const uint64_t physical = PlatformPhysicalMemory();
+  void* memory = physical && bytes > physical ? nullptr : WinTryMalloc(bytes, 0);
+  if (!memory) {
+    Print(kPrintAll, "ERROR.  unable to allocate %s", PrintKM(bytes, 1));
+    Print(kPrintAll, " bytes for the %s, the old table is kept.\n", what);
+  }
+  return memory;
+}
+
+// The size word of "hash"/"hashp", or -1 (after the usage line) when it is
+// no size.
+int64_t TableSize(const char* usage) {
+  int64_t size = 0;
+  if (ReadSize(args[1], 1024, 1048576, 0, INT64_MAX, &size)) return size;
+  Usage(usage);
+  return -1;
+}
+
+}  // namespace
+
 int CommandHash(SearchState*) {
   if (nargs > 1) {
-    const int64_t size = OptionSize(args[1]);
+    const int64_t size = TableSize("usage:  hash <bytes>[K|M]");
+    if (size < 0) return kOptionDone;
     if (size < 49152) return Usage("ERROR.  Minimum hash table size is 48K bytes.");
-    if (hash_table_size) WinFree(trans_ref);
-    trans_ref = nullptr;
-    log_hash = Log2Floor(size / static_cast<int64_t>(sizeof(HashBucket)));
-    hash_table_size = uint64_t{1} << log_hash;
-    cb_trans_ref = sizeof(HashBucket) * hash_table_size + 15;
-    trans_ref = static_cast<HashBucket*>(WinMalloc(cb_trans_ref, 0));
-    hash_mask = static_cast<int>(hash_table_size - 1);
-    for (uint64_t b = 0; b < hash_table_size; b++) {
-      for (HashEntry& e : trans_ref[b].entries) {
-        e.contents = kEmptyHashContents;
-        e.key = 0;
+    const int log = Log2Floor(size / static_cast<int64_t>(sizeof(HashBucket)));
+    const uint64_t buckets = uint64_t{1} << log;
+    const uint64_t bytes = sizeof(HashBucket) * buckets + 15;
+    auto* table = static_cast<HashBucket*>(TryTable(bytes, "hash table"));
+    if (table) {
+      if (hash_table_size) WinFree(trans_ref);
+      trans_ref = table;
+      log_hash = log;
+      hash_table_size = buckets;
+      cb_trans_ref = bytes;
+      hash_mask = static_cast<int>(hash_table_size - 1);
+      for (uint64_t b = 0; b < hash_table_size; b++) {
+        for (HashEntry& e : trans_ref[b].entries) {
+          e.contents = kEmptyHashContents;
+          e.key = 0;
+        }
       }
+      if (pawn_hash_table)
+        for (uint64_t i = 0; i < pawn_hash_table_size; i++) ClearPawnHashEntry(pawn_hash_table[i]);
+      shared->blocks[0]->pawn_entry.key = 0;
     }
-    if (pawn_hash_table)
-      for (uint64_t i = 0; i < pawn_hash_table_size; i++) ClearPawnHashEntry(pawn_hash_table[i]);
-    shared->blocks[0]->pawn_entry.key = 0;
   }
   Print(128, "hash table memory = %s bytes.\n", PrintKM(hash_table_size * sizeof(HashBucket), 1));
   return kOptionDone;
@@ -98,17 +141,23 @@ int CommandHash(SearchState*) {
 
 int CommandHashp(SearchState*) {
   if (nargs > 1) {
-    const int64_t size = OptionSize(args[1]);
+    const int64_t size = TableSize("usage:  hashp <bytes>[K|M]");
+    if (size < 0) return kOptionDone;
     if (size < 16384) return Usage("ERROR.  Minimum pawn hash table size is 16K bytes.");
-    if (pawn_hash_table) WinFree(pawn_hash_table);
-    pawn_hash_table = nullptr;
-    log_pawn_hash = Log2Floor(size / static_cast<int64_t>(sizeof(PawnHashEntry)));
-    pawn_hash_table_size = uint64_t{1} << log_pawn_hash;
-    cb_pawn_hash_table = sizeof(PawnHashEntry) * pawn_hash_table_size + 15;
-    pawn_hash_table = static_cast<PawnHashEntry*>(WinMalloc(cb_pawn_hash_table, 0));
-    pawn_hash_mask = static_cast<int>(pawn_hash_table_size - 1);
-    for (uint64_t i = 0; i < pawn_hash_table_size; i++) ClearPawnHashEntry(pawn_hash_table[i]);
-    shared->blocks[0]->pawn_entry.key = 0;
+    const int log = Log2Floor(size / static_cast<int64_t>(sizeof(PawnHashEntry)));
+    const uint64_t entries = uint64_t{1} << log;
+    const uint64_t bytes = sizeof(PawnHashEntry) * entries + 15;
+    auto* table = static_cast<PawnHashEntry*>(TryTable(bytes, "pawn hash table"));
+    if (table) {
+      if (pawn_hash_table) WinFree(pawn_hash_table);
+      pawn_hash_table = table;
+      log_pawn_hash = log;
+      pawn_hash_table_size = entries;
+      cb_pawn_hash_table = bytes;
+      pawn_hash_mask = static_cast<int>(pawn_hash_table_size - 1);
+      for (uint64_t i = 0; i < pawn_hash_table_size; i++) ClearPawnHashEntry(pawn_hash_table[i]);
+      shared->blocks[0]->pawn_entry.key = 0;
+    }
   }
   Print(128, "pawn hash table memory = %s bytes.\n",
         PrintKM(pawn_hash_table_size * sizeof(PawnHashEntry), 1));
@@ -116,17 +165,29 @@ int CommandHashp(SearchState*) {
 }
 
 int CommandAdaptive(SearchState*) {
-  if (nargs != 6) return Usage("usage:  adaptive NPS min max");
-  double rate = std::atof(args[1]);
-  if (std::strpbrk(args[1], "Kk")) rate *= 1000;
-  if (std::strpbrk(args[1], "Mm")) rate *= 1000000;
-  if (rate < 0) rate = 0;
-  if (rate > 2147483647.0) rate = 2147483647.0;
-  adaptive_hash = static_cast<int>(rate);
-  adaptive_hash_min = OptionSize(args[2]);
-  adaptive_hash_max = OptionSize(args[3]);
-  adaptive_hashp_min = OptionSize(args[4]);
-  adaptive_hashp_max = OptionSize(args[5]);
+  static const char kUsage[] = "usage:  adaptive NPS min max";
+  if (nargs != 6) return Usage(kUsage);
+  // The rate: a decimal number with an optional unit (K thousands, M millions).
+  char number[kWordSize];
+  std::snprintf(number, sizeof number, "%s", args[1]);
+  double factor = 1;
+  size_t length = std::strlen(number);
+  while (length > 0 && std::strchr("KkMm", number[length - 1])) {
+    factor *= number[length - 1] == 'K' || number[length - 1] == 'k' ? 1000.0 : 1000000.0;
+    number[--length] = 0;
+  }
+  double rate = 0;
+  int64_t sizes[4];
+  if (!ReadDecimal(number, 0, 1e12, &rate) || rate * factor > INT_MAX) return Usage(kUsage);
+  // Sizes stay within what the 32-bit sizing of "level" can ask for.
+  for (int i = 0; i < 4; i++)
+    if (!ReadSize(args[2 + i], 1024, 1048576, 0, INT_MAX, &sizes[i])) return Usage(kUsage);
+  if (sizes[0] > sizes[1] || sizes[2] > sizes[3]) return Usage(kUsage);
+  adaptive_hash = static_cast<int>(rate * factor);
+  adaptive_hash_min = sizes[0];
+  adaptive_hash_max = sizes[1];
+  adaptive_hashp_min = sizes[2];
+  adaptive_hashp_max = sizes[3];
   Print(128, "adaptive estimated NPS =  %s\n", PrintKM(static_cast<uint64_t>(adaptive_hash), 0));
   Print(128, "adaptive minimum hsize =  %s\n",
         PrintKM(static_cast<uint64_t>(adaptive_hash_min), 1));
@@ -141,13 +202,13 @@ int CommandAdaptive(SearchState*) {
 
 int CommandExtensions(SearchState*) {
   if (nargs > 1) {
-    const char* value = nargs > 2 ? args[2] : "";
-    if (OptionMatch("check", args[1]))
-      incheck_depth = ExtensionDepth(value);
-    else if (OptionMatch("onerep", args[1]))
-      onerep_depth = ExtensionDepth(value);
-    else if (OptionMatch("mate", args[1]))
-      mate_depth = ExtensionDepth(value);
+    int* extension = OptionMatch("check", args[1])    ? &incheck_depth
+                     : OptionMatch("onerep", args[1]) ? &onerep_depth
+                     : OptionMatch("mate", args[1])   ? &mate_depth
+                                                      : nullptr;
+    const int depth = nargs > 2 ? ExtensionDepth(args[2]) : -1;
+    if (!extension || depth < 0) return Usage("usage:  extensions check|onerep|mate <plies>");
+    *extension = depth;
   }
   PrintExtensions();
   return kOptionDone;
@@ -155,8 +216,13 @@ int CommandExtensions(SearchState*) {
 
 int CommandSelective(SearchState*) {
   if (nargs >= 3) {
-    null_min = std::atoi(args[1]) * 4 + 4;
-    null_max = std::atoi(args[2]) * 4 + 4;
+    int min = 0, max = 0;
+    if (!ReadInt(args[1], -1, kMaxNullPlies, &min) || !ReadInt(args[2], -1, kMaxNullPlies, &max)) {
+      Print(128, "usage: selective min max\n");
+      return kOptionDone;
+    }
+    null_min = min * 4 + 4;
+    null_max = max * 4 + 4;
   } else {
     Print(128, "usage: selective min max\n");
   }
@@ -178,10 +244,15 @@ int CommandReduce(SearchState*) {
     std::fflush(stdout);
     return kOptionDone;
   }
-  if (OptionMatch("mindepth", args[1]))
-    reduce_min_depth = 4 * static_cast<int>(std::atof(args[2]));
-  else if (OptionMatch("value", args[1]))
-    reduce_value = std::atoi(args[2]);
+  double plies = 0;
+  int value = 0;
+  if (OptionMatch("mindepth", args[1])) {
+    if (!ReadDecimal(args[2], 0, MAXPLY, &plies)) return Usage("usage:  reduce option value");
+    reduce_min_depth = 4 * static_cast<int>(plies);
+  } else if (OptionMatch("value", args[1])) {
+    if (!ReadInt(args[2], 0, 4 * MAXPLY, &value)) return Usage("usage:  reduce option value");
+    reduce_value = value;
+  }
   Print(128, "current values are:\n");
   Print(128, "reduce mindepth %3.1f\n", reduce_min_depth * 0.25);
   Print(128, "reduce value    %3.1f\n", reduce_value * 0.25);
@@ -200,8 +271,9 @@ int CommandSwindle(SearchState*) {
 
 int CommandTrace(SearchState*) {
   std::printf("Sorry, but I can't display traces unless compiled with -DTRACE\n");
-  if (nargs < 2) return Usage("usage:  trace <depth>");
-  trace_level = std::atoi(args[1]);
+  int level = 0;
+  if (nargs < 2 || !ReadInt(args[1], 0, MAXPLY, &level)) return Usage("usage:  trace <depth>");
+  trace_level = level;
   std::printf("trace=%d\n", trace_level);
   std::fflush(stdout);
   return kOptionDone;

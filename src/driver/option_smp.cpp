@@ -1,10 +1,12 @@
 // Thread settings: the number of search threads and the split parameters.
 // The running search may read these at any moment, so they are stored with
 // relaxed atomic stores.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
 #include "driver/input.h"
+#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"
@@ -26,7 +28,8 @@ int Usage(const char* line) {
 // above the new limit are told to end and take themselves off the counts.
 int CommandMt(SearchState*) {
   if (nargs < 2) return Usage("usage:  smpmt=<threads>");
-  int limit = std::atoi(args[1]);
+  int limit = 0;
+  if (!ReadInt(args[1], INT_MIN, INT_MAX, &limit)) return Usage("usage:  smpmt=<threads>");
   // A negative count is taken as no parallel threads.
   if (limit < 0) limit = 0;
   if (limit > MAX_THREADS) {
@@ -45,21 +48,27 @@ int CommandMt(SearchState*) {
 
 int CommandSmpgroup(SearchState*) {
   if (nargs < 2) return Usage("usage:  smpgroup <threads>");
-  StoreRelaxed(shared->split_group, std::atoi(args[1]));
+  int group = 0;
+  if (!ReadInt(args[1], 1, MAX_THREADS, &group)) return Usage("usage:  smpgroup <threads>");
+  StoreRelaxed(shared->split_group, group);
   Print(128, "maximum thread group size set to %d\n", shared->split_group);
   return kOptionDone;
 }
 
 int CommandSmpmin(SearchState*) {
   if (nargs < 2) return Usage("usage:  smpmin <plies>");
-  StoreRelaxed(shared->split_min_percent, std::atoi(args[1]));
+  int percent = 0;
+  if (!ReadInt(args[1], 0, 100, &percent)) return Usage("usage:  smpmin <plies>");
+  StoreRelaxed(shared->split_min_percent, percent);
   Print(128, "minimum thread depth set to %d%%\n", shared->split_min_percent);
   return kOptionDone;
 }
 
 int CommandSmpnice(SearchState*) {
   if (nargs < 2) return Usage("usage:  smpnice 0|1");
-  StoreRelaxed(shared->smp_nice, std::atoi(args[1]));
+  int nice = 0;
+  if (!ReadInt(args[1], 0, 1, &nice)) return Usage("usage:  smpnice 0|1");
+  StoreRelaxed(shared->smp_nice, nice);
   if (shared->smp_nice)
     Print(128, "SMP terminate extra processes when idle\n");
   else
@@ -69,7 +78,9 @@ int CommandSmpnice(SearchState*) {
 
 int CommandSmproot(SearchState*) {
   if (nargs < 2) return Usage("usage:  smproot 0|1");
-  StoreRelaxed(shared->split_at_root, std::atoi(args[1]));
+  int root = 0;
+  if (!ReadInt(args[1], 0, 1, &root)) return Usage("usage:  smproot 0|1");
+  StoreRelaxed(shared->split_at_root, root);
   if (shared->split_at_root)
     Print(128, "SMP search split at ply >= 1\n");
   else

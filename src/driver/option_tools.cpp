@@ -7,6 +7,7 @@
 
 #include "driver/globals.h"
 #include "driver/input.h"
+#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"
@@ -24,6 +25,8 @@ namespace {
 // (levels 1 .. depth, and the move made at the last level writes the status of
 // the level after it), so it cannot go deeper than the search itself.
 constexpr int kMaxPerftDepth = MAXPLY - 1;
+// The early-exit count of "test" that never ends a search early.
+constexpr int kNoEarlyExit = 99;
 }  // namespace
 
 int CommandPerft(SearchState* tree) {
@@ -38,13 +41,13 @@ int CommandPerft(SearchState* tree) {
   }
   tree->move_list_end[0] = tree->move_list;
   tree->status[1] = tree->status[0];
-  const long depth = std::strtol(args[1], nullptr, 10);
-  if (depth < 1 || depth > kMaxPerftDepth) {
+  int depth = 0;
+  if (!ReadInt(args[1], 1, kMaxPerftDepth, &depth)) {
     Print(128, "usage:  perft <maxply>\n");
     return kOptionDone;
   }
   total_moves = 0;
-  OptionPerft(tree, 1, static_cast<int>(depth), wtm);
+  OptionPerft(tree, 1, depth, wtm);
   const uint64_t elapsed = PlatformTickCountMs() - start;
   std::printf("total moves=%" PRIu64 "  time=%.2f\n", total_moves,
               static_cast<double>(elapsed) * 0.001);
@@ -64,6 +67,7 @@ int CommandEvtest(SearchState*) {
     std::printf("usage:  evtest <filename>\n");
     return kOptionDone;
   }
+  if (RefuseInputFile(args[1], "position file")) return kOptionDone;
   char filename[kWordSize];
   std::snprintf(filename, sizeof filename, "%s", args[1]);
   EVTest(filename);
@@ -80,7 +84,14 @@ int CommandTest(SearchState*) {
     std::fflush(stdout);
     return kOptionDone;
   }
-  if (nargs > 2) early_exit = std::atoi(args[2]);
+  int exit_count = early_exit;
+  if (nargs > 2 && !ReadInt(args[2], 1, kNoEarlyExit, &exit_count)) {
+    std::printf("usage:  test <filename> [exitcnt]\n");
+    std::fflush(stdout);
+    return kOptionDone;
+  }
+  if (RefuseInputFile(args[1], "test file")) return kOptionDone;
+  early_exit = exit_count;
   char filename[kWordSize];
   std::snprintf(filename, sizeof filename, "%s", args[1]);
   Test(filename);

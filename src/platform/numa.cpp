@@ -66,6 +66,14 @@ void Append(std::string* report, const char* format, auto... values) {
 // 128-byte head keeps the mapping's length for WinFree and the alignment.
 constexpr std::size_t kPageHead = 128;
 
+void* TryAllocatePages(std::size_t size) {
+  const std::size_t length = size + kPageHead;
+  void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (base == MAP_FAILED) return nullptr;
+  std::memcpy(base, &length, sizeof length);
+  return static_cast<char*>(base) + kPageHead;
+}
+
 void* AllocatePages(std::size_t size) {
   const std::size_t length = size + kPageHead;
   void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -241,6 +249,19 @@ PlatformThread* NumaStart(NumaState* state, void (*func)(int), int arg) {
 void* WinMalloc(std::size_t size, int tid) {
   WinNumaInit();
   return NumaAllocate(numa, size, tid);
+}
+
+void* WinTryMalloc(std::size_t size, int tid) {
+  WinNumaInit();
+  if (!numa.fSystemIsNUMA) return PlatformTryAllocZeroed(size, 128);
+  const uint32_t node = NumaNodeOfThread(numa, tid);
+  CpuSet previous;
+  const bool restore = PlatformGetAffinity(&previous);
+  PlatformSetAffinity(numa.node_cpus[node]);
+  void* memory = TryAllocatePages(size);
+  if (memory) std::memset(memory, 0, size);  // the first touch places the pages on the node
+  if (restore) PlatformSetAffinity(previous);
+  return memory;
 }
 
 // The discovery ran before the first WinMalloc and never changes, so the kind

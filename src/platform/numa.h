@@ -75,6 +75,10 @@ const NumaState& NumaSystemState();
 // Never returns null: the process ends when memory cannot be had.
 void* WinMalloc(std::size_t size, int tid);
 
+// The same, but null when the memory cannot be had (a table a command
+// resizes keeps its old size then).
+void* WinTryMalloc(std::size_t size, int tid);
+
 // Returns memory from WinMalloc (a table that a command replaces); null is ignored.
 void WinFree(void* memory);
 

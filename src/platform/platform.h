@@ -43,6 +43,13 @@ uint64_t PlatformTickCountMs();
 // to standard output and the process ends with code 1.
 void* PlatformAllocZeroed(std::size_t size, std::size_t alignment);
 
+// The same, but null when the memory cannot be had: for tables a command
+// resizes, where the old table stays in use.
+void* PlatformTryAllocZeroed(std::size_t size, std::size_t alignment);
+
+// Bytes of physical memory of the machine (0 when unknown).
+uint64_t PlatformPhysicalMemory();
+
 // Returns memory from PlatformAllocZeroed; null is ignored.
 void PlatformFree(void* memory);
 

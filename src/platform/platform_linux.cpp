@@ -48,17 +48,30 @@ uint64_t PlatformTickCountMs() {
   return static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
 }
 
-void* PlatformAllocZeroed(std::size_t size, std::size_t alignment) {
+void* PlatformTryAllocZeroed(std::size_t size, std::size_t alignment) {
   if (alignment < sizeof(void*)) alignment = sizeof(void*);
   void* memory = nullptr;
   if (size == 0) size = 1;
-  if (posix_memalign(&memory, alignment, size) != 0 || memory == nullptr) {
+  if (posix_memalign(&memory, alignment, size) != 0) return nullptr;
+  if (memory) std::memset(memory, 0, size);
+  return memory;
+}
+
+void* PlatformAllocZeroed(std::size_t size, std::size_t alignment) {
+  void* memory = PlatformTryAllocZeroed(size, alignment);
+  if (!memory) {
     std::printf("ERROR!  unable to allocate %zu bytes of memory, exiting.\n", size);
     std::fflush(stdout);
     std::exit(1);
   }
-  std::memset(memory, 0, size);
   return memory;
+}
+
+uint64_t PlatformPhysicalMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page_size <= 0) return 0;
+  return static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size);
 }
 
 void PlatformFree(void* memory) { std::free(memory); }

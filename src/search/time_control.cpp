@@ -16,6 +16,13 @@ namespace {
 
 inline int Max(int a, int b) { return a > b ? a : b; }
 inline int Min(int a, int b) { return a < b ? a : b; }
+inline int64_t Max(int64_t a, int64_t b) { return a > b ? a : b; }
+inline int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }
+// A time worked out in 64 bits, as the int the records keep (a negative one
+// cannot come out, but is kept out all the same).
+inline int ClockValue(int64_t cs) {
+  return static_cast<int>(cs < 0 ? 0 : cs > INT32_MAX / 2 ? INT32_MAX / 2 : cs);
+}
 // Divisors that come from the time control: a control of zero moves (or a
 // moves-to-go count that reached zero) must not divide by zero.
 inline int AtLeastOne(int n) { return n > 0 ? n : 1; }
@@ -27,9 +34,11 @@ int ElapsedSince(int32_t stamp) { return ClockDiff(ReadClock(), static_cast<uint
 void TimeSet(int search_type) {
   SharedState& s = *shared;
   const int moves_left = AtLeastOne(s.clock_moves_left);
-  const int reserve = s.clock_moves_left * s.clock_operator_time;
-  int surplus = 0;
-  int target;
+  // Worked out in 64 bits: clocks and controls a front end may set (days
+  // of time, thousands of moves) overflow int in these products.
+  const int64_t reserve = int64_t{s.clock_moves_left} * s.clock_operator_time;
+  int64_t surplus = 0;
+  int64_t target;
   const bool sudden_death = s.clock_sudden_death == 1;
   if (sudden_death) {
     if (!s.clock_increment) {
@@ -40,25 +49,27 @@ void TimeSet(int search_type) {
       if (s.clock_left < 300) target = s.clock_increment / 2;
     }
   } else {
-    int per_move;
+    int64_t per_move;
     if (s.move_number <= s.clock_moves)
       per_move = (s.clock_time - reserve) / AtLeastOne(s.clock_moves);
     else
       per_move = (s.clock_secondary_time - reserve) / AtLeastOne(s.clock_secondary_moves);
-    surplus = Max(0, s.clock_left - reserve - s.clock_moves_left * per_move);
-    const int spread =
-        ((s.clock_increment - s.clock_operator_time) * s.clock_moves_left + s.clock_left) /
+    surplus = Max(int64_t{0}, s.clock_left - reserve - s.clock_moves_left * per_move);
+    const int64_t spread =
+        (int64_t{s.clock_increment - s.clock_operator_time} * s.clock_moves_left + s.clock_left) /
         moves_left;
     target = surplus < s.clock_safety_margin ? Min(per_move, spread) : Min(2 * per_move, spread);
   }
-  if (s.clock_increment > 200 && s.moves_out_of_book <= 1) target = static_cast<int>(target * 1.2);
+  if (s.clock_increment > 200 && s.moves_out_of_book <= 1)
+    target = static_cast<int64_t>(static_cast<double>(target) * 1.2);
   if (target < 1) target = 5;
-  int hard = surplus / 2 + (s.clock_left - reserve) / 4 + target;
+  int64_t hard = surplus / 2 + (s.clock_left - reserve) / 4 + target;
   hard = Min(hard, 7 * target);
-  hard = Min(hard, s.clock_left / 2);
-  if (usage_level) target = static_cast<int>(target * (1.0 + usage_level / 100.0));
+  hard = Min(hard, int64_t{s.clock_left} / 2);
+  if (usage_level)
+    target = static_cast<int64_t>(static_cast<double>(target) * (1.0 + usage_level / 100.0));
   if (!ponder) target = target * 3 / 4;
-  int extra = 0;
+  int64_t extra = 0;
   if (s.timebook_factor && s.moves_out_of_book < s.timebook_span) {
     const int span = AtLeastOne(s.timebook_span);
     extra = target * s.timebook_factor * (s.timebook_span + 1 - s.moves_out_of_book) / span / 100;
@@ -86,18 +97,19 @@ void TimeSet(int search_type) {
     hard = 3 * target;
   }
   if (!sudden_death && !s.time_fixed)
-    target = Min(target, 3 * s.clock_time / AtLeastOne(s.clock_moves));
-  s.time_target = target;
-  s.time_hard_limit = hard;
+    target = Min(target, int64_t{3} * s.clock_time / AtLeastOne(s.clock_moves));
+  s.time_target = ClockValue(target);
+  s.time_hard_limit = ClockValue(hard);
 
   if (search_type != puzzle) {
     if (!sudden_death)
-      Print(128, "              time surplus %s  ", DisplayTime(static_cast<unsigned>(surplus)));
+      Print(128, "              time surplus %s  ",
+            DisplayTime(static_cast<unsigned>(ClockValue(surplus))));
     else
       Print(128, "              ");
-    Print(128, "time limit %s", DisplayTimeKibitz(static_cast<unsigned>(target)));
-    Print(128, " (+%s)", DisplayTimeKibitz(static_cast<unsigned>(extra)));
-    Print(128, " (%s)", DisplayTimeKibitz(static_cast<unsigned>(hard)));
+    Print(128, "time limit %s", DisplayTimeKibitz(static_cast<unsigned>(ClockValue(target))));
+    Print(128, " (+%s)", DisplayTimeKibitz(static_cast<unsigned>(ClockValue(extra))));
+    Print(128, " (%s)", DisplayTimeKibitz(static_cast<unsigned>(ClockValue(hard))));
     if (std::fabs(static_cast<double>(usage_level)) > 0.0001) {
       Print(128, "/");
       Print(128, "(%d)", usage_level);

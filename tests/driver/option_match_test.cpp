@@ -27,19 +27,6 @@ TEST(StrCnt, CountsOneCharacter) {
   EXPECT_EQ(StrCnt("a/b", 'x'), 0);
 }
 
-TEST(OptionSize, ReadsKAndMSuffixesAnywhereInTheWord) {
-  struct Case {
-    const char* word;
-    int64_t size;
-  };
-  const Case cases[] = {
-      {"48K", 49152},  {"48k", 49152},     {"1m", 1048576},
-      {"1M", 1048576}, {"100000", 100000}, {"1KM", int64_t{1024} * 1048576},
-      {"K48", 0},      {"16k", 16384},     {"0", 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(OptionSize(c.word), c.size) << c.word;
-}
-
 TEST(PrintKM, ShowsBytesAndNodesInTheirUnits) {
   struct Case {
     uint64_t amount;

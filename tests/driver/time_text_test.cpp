@@ -56,31 +56,16 @@ TEST(TimeText, IncrementsAreDecimalSeconds) {
     int centiseconds;
   };
   const Case cases[] = {
-      {"3", 1, 300}, {"0.1", 1, 10}, {"0", 1, 0},     {".5", 1, 50}, {"2.25", 1, 225},
-      {"", 0, 0},    {"-1", 0, 0},   {"1.2.3", 0, 0}, {"1s", 0, 0},  {".", 0, 0},
+      {"3", 1, 300},        {"0.1", 1, 10}, {"0", 1, 0},           {".5", 1, 50},
+      {"2.25", 1, 225},     {"", 0, 0},     {"-1", 0, 0},          {"1.2.3", 0, 0},
+      {"1s", 0, 0},         {".", 0, 0},    {"86400", 1, 8640000}, {"86401", 0, 0},
+      {"4294967295", 0, 0}, {"+1", 0, 0},   {"nan", 0, 0},
   };
   for (const auto& c : cases) {
     int cs = -1;
     EXPECT_EQ(DecimalSeconds(c.word, &cs), c.ok) << c.word;
     if (c.ok) {
       EXPECT_EQ(cs, c.centiseconds) << c.word;
-    }
-  }
-}
-
-TEST(TimeText, WholeNumbersOnly) {
-  struct Case {
-    const char* word;
-    int ok;
-    int value;
-  };
-  const Case cases[] = {{"1000", 1, 1000}, {"-50", 1, -50}, {"+7", 1, 7}, {"", 0, 0},
-                        {"12a", 0, 0},     {"1.5", 0, 0},   {"-", 0, 0}};
-  for (const auto& c : cases) {
-    int value = -1;
-    EXPECT_EQ(WholeNumber(c.word, &value), c.ok) << c.word;
-    if (c.ok) {
-      EXPECT_EQ(value, c.value) << c.word;
     }
   }
 }

@@ -117,7 +117,8 @@ TEST(Annotate, AFileThatCannotBeWrittenIsNotLeftBehind) {
   // The output is a link to a device that takes no data: every write fails.
   EngineInput input;
   input.files = {{"games.pgn", kFixture}};
-  input.stdin_text = "!ln -s /dev/full games.pgn.html\nsd 2\nannotateh games.pgn w 1 0.5 1\nquit\n";
+  input.links = {{"games.pgn.html", "/dev/full"}};
+  input.stdin_text = "sd 2\nannotateh games.pgn w 1 0.5 1\nquit\n";
   const auto run = RunEngine(input);
   EXPECT_NE(run.out.find("ERROR.  unable to write games.pgn.html\n"), std::string::npos) << run.out;
   EXPECT_FALSE(std::filesystem::is_symlink(run.Path("games.pgn.html")));

@@ -27,10 +27,10 @@ TEST(Commands, RepliesToEachLine) {
   const Case cases[] = {
       // leading parts select the first row whose word begins with them
       {"savep", kStartSetup},
-      // after start-up the log is open, so three of them warn first
-      {"p", kWarning + kPathUsage},    // perspath comes before perft and ponder
-      {"boo", kWarning + kPathUsage},  // "book" is exact, so "boo" is bookpath
-      {"logp", kWarning + kPathUsage},
+      // after start-up three of them are refused
+      {"p", kWarning},    // perspath comes before perft and ponder
+      {"boo", kWarning},  // "book" is exact, so "boo" is bookpath
+      {"logp", kWarning},
       {"tb", kPathUsage},
       {"log", "usage:  log on|off|n [filename]\n"},
       {"in", "usage:  input <filename>\n"},
@@ -60,17 +60,42 @@ TEST(Commands, WordsThatAreNoCommandLeaveTheGameAsItWas) {
   }
 }
 
-TEST(Commands, ShellEscapeRunsOutsideXboard) {
-  const auto run = RunEngine("!echo shell-ran > shell.txt\nquit\n");
-  EXPECT_EQ(run.File("shell.txt"), "shell-ran\n");
-
-  EngineInput xboard;
-  xboard.args = {"xboard"};
-  xboard.stdin_text = "!echo shell-ran > shell.txt\n.\nquit\n";
-  const auto quiet = RunEngine(xboard);
-  EXPECT_FALSE(quiet.Exists("shell.txt"));
-  // "." is the status request under xboard.
-  EXPECT_NE(quiet.out.find("stat01: 0 0 0 0 0\n"), std::string::npos);
+TEST(Commands, ShellEscapeIsRefusedUnlessTypedAtAConsole) {
+  // The tests run the engine from a pipe, never a terminal, so each way a
+  // line can arrive must refuse: piped standard input, a front end, a chess
+  // server, a command file, a personality file, a test-suite file and the
+  // command line.
+  const std::string shell = "!echo shell-ran > shell.txt\n";
+  const std::string refused = "ERROR  shell commands run only when typed at the console\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string stdin_text;
+    std::vector<std::pair<std::string, std::string>> files;
+  };
+  const Case cases[] = {
+      {"piped console", {}, shell + "quit\n", {}},
+      {"xboard", {"xboard"}, shell + ".\nquit\n", {}},
+      {"chess server", {}, "ics\n" + shell + "quit\n", {}},
+      {"command file", {}, "input cmds.txt\nquit\n", {{"cmds.txt", shell}}},
+      {"personality file", {}, "personality load p.bpf\nquit\n", {{"p.bpf", shell}}},
+      {"test suite",
+       {},
+       "sd 2\ntest suite.txt\nquit\n",
+       {{"suite.txt",
+         "title t\n" + shell + "setboard 4k3/8/8/8/8/8/8/4KQ2 w\nsolution Qe2\nend\n"}}},
+      {"command line", {"!echo shell-ran > shell.txt"}, "quit\n", {}},
+  };
+  for (const auto& c : cases) {
+    EngineInput input;
+    input.args = c.args;
+    input.stdin_text = c.stdin_text;
+    input.files = c.files;
+    const auto run = RunEngine(input);
+    EXPECT_FALSE(run.Exists("shell.txt")) << c.name;
+    EXPECT_NE(run.out.find(refused), std::string::npos) << c.name << "\n" << run.out;
+    EXPECT_EQ(run.exit_code, 0) << c.name;
+  }
 }
 
 TEST(Commands, InputReadsACommandFileUntilExit) {
@@ -84,22 +109,29 @@ TEST(Commands, InputReadsACommandFileUntilExit) {
   EXPECT_EQ(run.exit_code, 0);
 }
 
-TEST(Commands, CommandFileWithoutExitEndsTheProgramAtItsEnd) {
+TEST(Commands, CommandFileWithoutExitReturnsToStandardInput) {
+  // The end of a command file is not the end of the input: the lines
+  // standard input held after "input" still run.
   EngineInput input;
   input.files = {{"cmds.txt", "savepos one.fen\n"}};
-  input.stdin_text = "input cmds.txt\nsavepos never.fen\n";
+  input.stdin_text = "input cmds.txt\nsavepos after.fen\nquit\n";
   const auto run = RunEngine(input);
   EXPECT_TRUE(run.Exists("one.fen"));
-  EXPECT_FALSE(run.Exists("never.fen"));
+  EXPECT_TRUE(run.Exists("after.fen"));
   EXPECT_EQ(run.exit_code, 0);
 }
 
-TEST(Commands, PathCommandsWarnAfterStartUpButStillSetThePath) {
-  const auto run = RunEngine("bookpath (here\nlogpath /tmp\nquit\n");
+TEST(Commands, PathCommandsAfterStartUpChangeNothing) {
+  // A log directory changed after start-up would take the next game's log;
+  // refused, the log of the next game stays where it was.
+  EngineInput input;
+  input.files = {{"logs/.keep", ""}};
+  input.stdin_text = "bookpath (here\nlogpath logs\nperspath logs\nlog on\nquit\n";
+  const auto run = RunEngine(input);
   const auto replies = Replies(run.out);
-  ASSERT_GE(replies.size(), 2u);
-  EXPECT_EQ(replies[0],
-            "ERROR -- this must be used on command line only\n"
-            "ERROR multiple paths must be enclosed in ( and )\n");
-  EXPECT_EQ(replies[1], "ERROR -- this must be used on command line only\n");
+  ASSERT_GE(replies.size(), 3u);
+  for (int i = 0; i < 3; i++) EXPECT_EQ(replies[i], kWarning) << i;
+  EXPECT_TRUE(run.Exists("log.002"));
+  EXPECT_FALSE(run.Exists("logs/log.001"));
+  EXPECT_FALSE(run.Exists("logs/log.002"));
 }

@@ -216,8 +216,8 @@ TEST(DisplayCommands, SpeechRunsItsProgramWithTheMoveOrTurnsItselfOff) {
   EXPECT_EQ(count, 1) << missing.out;
   // A program that records its arguments: one word, the move, each time.
   input.files = {{"speak", "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> spoken.txt\n"}};
-  // The engine makes it executable first, through the shell escape.
-  input.stdin_text = "!chmod +x speak\nspeech on\nsd 2\ngo\nsd 2\ngo\nquit\n";
+  input.executables = {"speak"};
+  input.stdin_text = "speech on\nsd 2\ngo\nsd 2\ngo\nquit\n";
   const auto run = RunEngine(input);
   const auto spoken = Lines(run.File("spoken.txt"));
   ASSERT_EQ(spoken.size(), 2u) << run.out;

@@ -397,17 +397,22 @@ TEST(GameCommands, ReadOfAMissingFileKeepsTheGame) {
 }
 
 TEST(GameCommands, LogOnMidGameKeepsTheGameRecord) {
-  const auto run = ForceMode(
-      "e4\ne5\nlog on\nNf3\nundo\nundo\nsavepos\nlogpath nosuchdir\nlog on\nNc6\nsavepos\n");
+  // A directory where the third game file would go makes "log on" fail.
+  EngineInput input;
+  input.files = {{"game.003/.keep", ""}};
+  input.stdin_text =
+      "xboard\nforce\ne4\ne5\nlog on\nNf3\nundo\nundo\nsavepos\nlog on\nNc6\nsavepos\nquit\n";
+  input.timeout_seconds = 30;
+  const auto run = RunEngine(input);
   // The new game file holds the whole game, so moves before "log on" can be
   // taken back.
   EXPECT_NE(run.out.find("setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq\n"),
             std::string::npos)
       << run.out;
   // A new pair of files that cannot be made leaves the old ones in use.
-  EXPECT_NE(run.out.find(
-                "ERROR, unable to open game history file nosuchdir/game.003, keeping ./game.002\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("ERROR, unable to open game history file ./game.003, keeping ./game.002\n"),
+      std::string::npos)
       << run.out;
   // Black's reply replaces the record of the move taken back.
   EXPECT_EQ(run.File("game.002").substr(0, 30), "       e4\n      Nc6\n      Nf3\n");

@@ -27,12 +27,13 @@ TEST(Limits, OverLongLinesAreCutAndTheNextLineIsIntact) {
 
 TEST(Limits, TheKeptPartOfALongLineIsStillACommand) {
   // 511 characters are kept: the command word and its file name survive.
-  const std::string line = "savepos kept.txt " + std::string(2000, 'y');
+  const std::string line = "savepos kept.txt" + std::string(2000, ' ');
   const auto run = RunEngine(line + "\nquit\n");
   EXPECT_TRUE(run.Exists("kept.txt"));
   // The log shows the line as it was handed out: cut to 511 characters.
   const auto log = run.File("log.001");
   EXPECT_NE(log.find("White(1): " + line.substr(0, 511) + "\n"), std::string::npos);
+  EXPECT_EQ(log.find("White(1): " + line.substr(0, 512)), std::string::npos);
   EXPECT_EQ(log.find(line.substr(0, 512)), std::string::npos);
 }
 
@@ -45,7 +46,9 @@ TEST(Limits, LongWordsAndManyWordsAreBounded) {
   EXPECT_EQ(run.exit_code, 0);
   // The word was cut to 127 characters: that is the file written.
   EXPECT_TRUE(run.Exists(std::string(127, 'w')));
-  EXPECT_TRUE(run.Exists("a"));
+  // A file name of several words is refused, not cut to its first word.
+  EXPECT_NE(run.out.find("usage:  savepos [filename|*]\n"), std::string::npos);
+  EXPECT_FALSE(run.Exists("a"));
 }
 
 TEST(Limits, LongArgumentsAndRcLinesAreBounded) {
@@ -56,8 +59,9 @@ TEST(Limits, LongArgumentsAndRcLinesAreBounded) {
       {"bramik.rc", "tbpath " + std::string(2000, 't') + "\n" + std::string(2000, 'r') + "\n"}};
   const auto run = RunEngine(input);
   // The log directory was cut to 127 characters, too long for the file names.
-  EXPECT_NE(run.out.find("ERROR, unable to open game history file, exiting"), std::string::npos);
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.out.find("ERROR, unable to open game history file in " + std::string(127, 'p')),
+            std::string::npos);
+  EXPECT_EQ(run.exit_code, 0);
 }
 
 TEST(Limits, LongUnknownArgumentIsReportedCut) {

@@ -30,6 +30,8 @@ struct EngineInput {
   std::vector<std::string> args;
   std::vector<std::pair<std::string, std::string>> env;    // name, value
   std::vector<std::pair<std::string, std::string>> files;  // relative path, content
+  std::vector<std::string> executables;                    // of those files, to mark runnable
+  std::vector<std::pair<std::string, std::string>> links;  // relative path, symlink target
   int timeout_seconds = 120;
   // Input that arrives later, through a pipe: each text is written after its
   // delay (seconds) following the one before; stdin_text is written at once.
@@ -99,6 +101,12 @@ inline EngineRun RunEngine(const EngineInput& input) {
   run.dir = std::make_shared<ScratchDir>();
   const auto& dir = run.dir->path();
   for (const auto& [name, content] : input.files) WriteWholeFile(dir / name, content);
+  // Set up here, not by the engine's shell escape, which piped input may not use.
+  for (const auto& name : input.executables)
+    std::filesystem::permissions(dir / name, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+  for (const auto& [name, target] : input.links)
+    std::filesystem::create_symlink(target, dir / name);
   // The harness's own files live in a sub-directory the engine never lists.
   const auto harness = dir / ".harness";
   std::filesystem::create_directories(harness);

@@ -116,10 +116,16 @@ TEST(Savepos, UnwritableFileIsReported) {
   EXPECT_EQ(Replies(run.out)[0], "unable to open adir for write.\n");
 }
 
-TEST(Savepos, FewSlashesSplitTheFileName) {
-  // Up to six '/' separate words, so only the first part names the file.
-  const auto run = RunEngine("savepos sub/pos.txt\nquit\n");
-  EXPECT_TRUE(run.Exists("sub"));
+TEST(Savepos, TheWholePathIsTheFileName) {
+  // The command line splits at '/', but the file name keeps its path.
+  EngineInput input;
+  input.files = {{"sub/.keep", ""}};
+  input.stdin_text = "savepos sub/pos.txt\nsavepos nodir/pos.txt\nquit\n";
+  const auto run = RunEngine(input);
+  EXPECT_EQ(run.File("sub/pos.txt"),
+            "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\nexit\n");
+  EXPECT_FALSE(run.Exists("nodir"));
+  EXPECT_NE(run.out.find("unable to open nodir/pos.txt for write.\n"), std::string::npos);
 }
 
 TEST(Savepos, StarOnlyStoresTheStartPositionSilently) {

@@ -125,13 +125,23 @@ TEST(Startup, OverLongDirectoryValuesAreCutNotOverrun) {
   EXPECT_NE(run.out.find("[" + std::string(127, 'b') + "/book.bin]"), std::string::npos);
 }
 
-TEST(Startup, LogDirectoryTooLongForTheFileNamesEndsWithTheHistoryError) {
-  EngineInput input;
-  input.stdin_text = "quit\n";
-  input.env = {{"BRAMIK_LOG_PATH", std::string(100, 'l')}};
-  const auto run = RunEngine(input);
-  EXPECT_NE(run.out.find("ERROR, unable to open game history file, exiting\n"), std::string::npos);
-  EXPECT_EQ(run.exit_code, 1);
+TEST(Startup, UnusableLogDirectoryKeepsTheGameInATemporaryFile) {
+  // Too long for the file names, or missing: the engine goes on without a
+  // log, and the game can still be taken back.
+  for (const std::string& path : {std::string(100, 'l'), std::string("nosuchdir")}) {
+    EngineInput input;
+    input.stdin_text = "xboard\nforce\ne4\ne5\nundo\nnew\nforce\nd4\nsavepos\nquit\n";
+    input.env = {{"BRAMIK_LOG_PATH", path}};
+    const auto run = RunEngine(input);
+    EXPECT_NE(run.out.find("ERROR, unable to open game history file in " + path +
+                           ", no log kept for this game\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("setboard rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.exit_code, 0);
+  }
 }
 
 TEST(Startup, RcFileRunsPathLinesFirstAndTheRestAfterInitialize) {
