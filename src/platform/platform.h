@@ -30,6 +30,12 @@ bool PlatformIsTerminal(std::FILE* stream);
 // terminal gave its end-of-file). Never blocks.
 bool PlatformInputEnded(std::FILE* stream);
 
+// --- Files ------------------------------------------------------------
+
+// Whether both paths name the same existing file (same device and inode), so
+// a tool never truncates the file it is about to read.
+bool PlatformSameFile(const char* a, const char* b);
+
 // --- Time ---------------------------------------------------------------
 
 // Milliseconds since an arbitrary fixed point (the system's start), from a

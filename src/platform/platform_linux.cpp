@@ -1,6 +1,7 @@
 // Linux implementation of the platform layer.
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +42,12 @@ bool PlatformInputEnded(std::FILE* stream) {
 }
 
 bool PlatformIsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
+
+bool PlatformSameFile(const char* a, const char* b) {
+  struct stat sa, sb;
+  if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 
 uint64_t PlatformTickCountMs() {
   timespec t{};
