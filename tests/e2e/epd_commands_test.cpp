@@ -285,3 +285,23 @@ TEST(EpdGames, SavedAndAppendedGamesArePgnThatPgnExtractReads) {
       outside::Capture(tool + " -s -Wsan --notags " + outside::Quote(run.Path("b.pgn").string()));
   EXPECT_NE(moves.find("1. e4 e5 2. Nf3 Nc6"), std::string::npos) << moves;
 }
+
+TEST(EpdGames, TakenBackMovesAndSetUpGamesAreNotWritten) {
+  const auto taken = RunCommands("xboard\nforce\ne4\ne5\nNf3\nNc6\nundo\nundo\nepddpgn\n");
+  EXPECT_NE(taken.out.find("\n1. e4 e5 *\n"), std::string::npos) << taken.out;
+  EXPECT_EQ(taken.out.find("Nf3"), std::string::npos);
+  // The kit replays from the initial position; a set-up game cannot be.
+  const auto set_up =
+      RunCommands("xboard\nforce\nsetboard 4k3/8/8/8/8/8/4P3/4K3 w - -\ne4\nepddpgn\n");
+  EXPECT_NE(set_up.out.find(Fault("epddpgn")), std::string::npos) << set_up.out;
+}
+
+TEST(EpdHelp, UnderXboardNothingWaits) {
+  const auto run = RunCommands("xboard\nepdhelp\nping 7\n");
+  size_t headings = 0;
+  for (size_t at = 0;
+       (at = run.out.find("Available EPD glue command list", at)) != std::string::npos; at++)
+    headings++;
+  EXPECT_EQ(headings, 3u);
+  EXPECT_NE(run.out.find("pong 7"), std::string::npos);
+}
