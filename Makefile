@@ -5,7 +5,7 @@ GEN = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # Packages a fresh Debian machine needs: to build, and to run the tests (the
 # xboard match test plays through a real front end under a virtual display).
 BUILD_PACKAGES := g++ cmake make ninja-build libgtest-dev clang-format
-TEST_PACKAGES := xboard xvfb fairymax pgn-extract
+TEST_PACKAGES := xboard xvfb fairymax pgn-extract python3
 
 # Every build made here, and so every build the tests run on, treats warnings
 # as errors (a plain CMake build leaves them warnings).

@@ -6,19 +6,23 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "board/board.h"
+#include "board/notation.h"
 #include "board/setboard.h"
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
 #include "epd/codec.h"
+#include "epd/comm.h"
 #include "epd/epd.h"
 #include "epd/file_tools.h"
 #include "epd/help_text.h"
 #include "epd/kit_board.h"
 #include "epd/san.h"
 #include "platform/platform.h"
+#include "search/hash.h"
 #include "search/records.h"
 #include "search/search.h"
 #include "search/search_globals.h"
@@ -583,7 +587,189 @@ int EGProcessMORE() {
 
 // ---- Referee link --------------------------------------------------------------
 
+namespace {
+
+// Referee commands, by their index in the kit's table.
+enum RefereeCommand { kConclude, kDisconnect, kExecute, kFault, kInform, kRespond, kReset };
+
+// The files of referee mode carry the whole process id.
+std::string RefereeFile(char kind, const char* suffix) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%c%05ld.%s", kind, PlatformProcessId(), suffix);
+  return name;
+}
+
+void EndRefereeGame() {
+  if (history_file) {
+    std::fclose(history_file);
+    history_file = nullptr;
+  }
+  std::remove(RefereeFile('h', "pml").c_str());
+  if (default_gamptr) EPDGameClose(default_gamptr);
+  default_gamptr = nullptr;
+}
+
+void ResetRefereeGame() {
+  EPDReset();
+  last_pv.pathl = 0;
+  last_pv.path_iteration = 0;
+  ponder = 0;
+  ponder_move = 0;
+  SearchState* tree = MainTree();
+  if (initial_position[0]) {
+    static char words[kMaxWords][kWordSize];
+    char* argv[kMaxWords];
+    for (int i = 0; i < kMaxWords; i++) argv[i] = words[i];
+    const int count = ReadParse(initial_position, argv, " ;");
+    SetBoard(&tree->status[0], count, argv, 1);
+    // The kit plays from the same position as the engine.
+    EGFetchHostPosition();
+  } else {
+    EGPutHostPosition();
+  }
+  tree->repetition_count[0] = tree->repetition_count[1] = 0;
+  InitializeHashTables();
+  wtm = EPDFetchACTC() == c_b ? 0 : 1;
+  EPDCollapse();
+  if (history_file) std::fclose(history_file);
+  const std::string history = RefereeFile('h', "pml");
+  std::remove(history.c_str());
+  history_file = std::fopen(history.c_str(), "w+");
+  if (default_gamptr) EPDGameClose(default_gamptr);
+  default_gamptr = EPDGameOpen();
+}
+
+// Plays a referee's move on the engine and the kit alike. Nothing changes
+// when there is no game yet or either side cannot read the move.
+bool PlayRefereeMove(const char* text) {
+  if (!history_file || !default_gamptr || !text) return false;
+  EPDGenMoves();
+  EPDMove* kit_move = EPDSANDecodeFlex(text);
+  if (!kit_move) return false;
+  SAN san;
+  EPDSANEncode(kit_move, san);
+  SearchState* tree = MainTree();
+  char engine_text[kSANSize];
+  std::snprintf(engine_text, sizeof engine_text, "%s", san);
+  const Move move = InputMove(tree, engine_text, 0, wtm, 1, 0);
+  if (!move) return false;
+  WriteHistoryRecord(2 * (shared->move_number - 1) + (1 - wtm), san);
+  MakeMoveRoot(tree, move, wtm);
+  wtm = 1 - wtm;
+  if (wtm) shared->move_number++;
+  EPDGameAppendMove(default_gamptr, kit_move);
+  EPDExecuteUpdate(kit_move);
+  EPDCollapse();
+  return true;
+}
+
+const char* SuppliedMove(EPDRecord* epd) { return FirstOperand(epd, epdso_sm); }
+
+EPDRecord* Respond(EPDRecord* epd, int16_t* flag) {
+  if (EPDLocateEOPCode(epd, epdso_sm) && !PlayRefereeMove(SuppliedMove(epd))) {
+    *flag = 0;
+    return nullptr;
+  }
+  if (!history_file || !default_gamptr) {
+    *flag = 0;
+    return nullptr;
+  }
+  EPDGenMoves();
+  EPDRecord* reply = EPDGetCurrentPosition();
+  EPDAddOpSym(reply, epdso_refreq, "reply");
+  if (EPDFetchMoveCount() == 0) return reply;
+  ponder_move = 0;
+  last_pv.pathl = 0;
+  last_pv.path_iteration = 0;
+  SearchState* tree = MainTree();
+  tree->status[1] = tree->status[0];
+  shared->thinking = 1;
+  EGIterate(wtm, think);
+  // The engine is not busy once its move is chosen.
+  shared->thinking = 0;
+  EPDMove* m = last_pv.pathl >= 1 ? MatchEngineMove(last_pv.path[1]) : nullptr;
+  if (!m) {
+    EPDReleaseEPD(reply);
+    *flag = 0;
+    return nullptr;
+  }
+  SAN san;
+  EPDSANEncode(m, san);
+  EPDAddOpSym(reply, epdso_sm, san);
+  if (!PlayRefereeMove(san)) {
+    EPDReleaseEPD(reply);
+    *flag = 0;
+    return nullptr;
+  }
+  return reply;
+}
+
+void Inform(EPDRecord* epd) {
+  if (!default_gamptr) return;
+  EPDCopyOutPTP(default_gamptr, epd);
+  const char* result = EPDPGNGetSTR(default_gamptr, 6);
+  for (int16_t code = 0; code < kGTIMCount; code++)
+    if (std::strcmp(result, gtimstrv[code]) == 0) EPDPutGTIM(default_gamptr, code);
+}
+
+bool Conclude() {
+  char* text = default_gamptr ? EPDPGNHistory(default_gamptr) : nullptr;
+  bool ok = text != nullptr;
+  if (text) {
+    std::FILE* file = std::fopen(RefereeFile('c', "pgn").c_str(), "ab");
+    ok = file && std::fputs(text, file) >= 0;
+    if (file && std::fclose(file) != 0) ok = false;
+    EPDMemoryFree(text);
+  }
+  EndRefereeGame();
+  return ok;
+}
+
+}  // namespace
+
+EPDRecord* EGCommHandler(EPDRecord* epd, int16_t* flag) {
+  *flag = 1;
+  const int16_t command = EPDExtractRefcomIndex(epd);
+  if (command < 0) {
+    *flag = 0;
+    return nullptr;
+  }
+  switch (command) {
+    case kReset:
+      ResetRefereeGame();
+      return nullptr;
+    case kExecute:
+      if (!PlayRefereeMove(SuppliedMove(epd))) *flag = 0;
+      return nullptr;
+    case kRespond:
+      return Respond(epd, flag);
+    case kInform:
+      Inform(epd);
+      return nullptr;
+    case kConclude:
+      if (!Conclude()) *flag = 0;
+      return nullptr;
+    case kDisconnect:
+      EndRefereeGame();
+      return nullptr;
+    default:
+      EGPL("EPDCommHandler: refcom fault");
+      *flag = 0;
+      return nullptr;
+  }
+}
+
 int EGProcessCOMM() {
-  EGPL("This command is not yet implemented.");
-  return 0;
+  std::FILE* saved_history = history_file;
+  EPDGame* saved_game = default_gamptr;
+  history_file = nullptr;
+  default_gamptr = nullptr;
+  EGPL("Duplex slave mode begin");
+  std::fflush(stdout);
+  const int16_t result = EPDComm(EGCommHandler, Token(1));
+  EGPL("Duplex slave mode end");
+  EndRefereeGame();
+  history_file = saved_history;
+  default_gamptr = saved_game;
+  return result;
 }

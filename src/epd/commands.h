@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "epd/records.h"
+
 // Bridge.
 void EGPutHostPosition();
 void EGFetchHostPosition();
@@ -16,6 +18,9 @@ char* EGEncodeHostHistory();
 int EGIterate(int wtm_side, int type);
 // The "ce" value of a search score: mate scores snapped to the mate parity.
 int64_t EGMateSnap(int value);
+
+// The engine's handler of referee commands (see epd/comm.h).
+EPDRecord* EGCommHandler(EPDRecord* epd, int16_t* flag);
 
 int EGProcessAPGN();
 int EGProcessSPGN();

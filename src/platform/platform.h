@@ -36,6 +36,16 @@ bool PlatformInputEnded(std::FILE* stream);
 // a tool never truncates the file it is about to read.
 bool PlatformSameFile(const char* a, const char* b);
 
+// Whether path names an existing named pipe (FIFO), nothing else.
+bool PlatformIsFifo(const char* path);
+
+// The whole id of this process.
+long PlatformProcessId();
+
+// Lets a write to a pipe whose reader has gone fail with an error instead of
+// ending the process (on), or restores the default (off).
+void PlatformIgnoreBrokenPipe(bool on);
+
 // --- Time ---------------------------------------------------------------
 
 // Milliseconds since an arbitrary fixed point (the system's start), from a

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -48,6 +49,15 @@ bool PlatformSameFile(const char* a, const char* b) {
   if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
+
+bool PlatformIsFifo(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+long PlatformProcessId() { return static_cast<long>(getpid()); }
+
+void PlatformIgnoreBrokenPipe(bool on) { std::signal(SIGPIPE, on ? SIG_IGN : SIG_DFL); }
 
 uint64_t PlatformTickCountMs() {
   timespec t{};
