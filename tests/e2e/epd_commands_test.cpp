@@ -305,3 +305,32 @@ TEST(EpdHelp, UnderXboardNothingWaits) {
   EXPECT_EQ(headings, 3u);
   EXPECT_NE(run.out.find("pong 7"), std::string::npos);
 }
+
+// Castling rights, the en passant square and the counters cross the bridge
+// both ways unchanged.
+TEST(EpdPositions, TheBridgeKeepsRightsAndEnPassant) {
+  const std::string in =
+      "r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 hmvc 37; fmvn 12;\n"
+      "r3k2r/8/8/8/8/8/8/R3K2R b KQkq -\n";
+  const auto run = RunCommands("epdlrec in.epd 1\nepdshow\nepddsml\nepdlrec in.epd 2\nepdshow\n",
+                               {{"in.epd", in}});
+  const auto replies = e2e::Replies(run.out);
+  ASSERT_GE(replies.size(), 5u);
+  EXPECT_EQ(replies[1], "r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6\n");
+  EXPECT_NE(replies[2].find(" O-O "), std::string::npos) << replies[2];
+  EXPECT_EQ(replies[2].find("O-O-O"), std::string::npos) << replies[2];
+  EXPECT_NE(replies[2].find(" exd6\n"), std::string::npos) << replies[2];
+  EXPECT_EQ(replies[4], "r3k2r/8/8/8/8/8/8/R3K2R b KQkq -\n");
+  // The engine took the move number over from the record.
+  EXPECT_NE(run.out.find("White(12): "), std::string::npos);
+}
+
+TEST(EpdFileTools, BookupFixKeepsOnlyCeAndPv) {
+  const std::string in = kStart + " bm e4; ce 25; id \"x\"; pv e4 e5;\n";
+  const auto run =
+      RunCommands("epdbfix in.epd out.epd\nepdbfix none.epd out2.epd\n", {{"in.epd", in}});
+  const auto replies = e2e::Replies(run.out);
+  EXPECT_EQ(replies[0], "");
+  EXPECT_EQ(replies[1], "Can't open none.epd for reading\n" + Fault("epdbfix"));
+  EXPECT_EQ(run.File("out.epd"), kStart + " ce 25; pv e4 e5;\n");
+}
