@@ -3,6 +3,7 @@
 // and position commands.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ std::string CollapseBlanks(const std::string& text) {
   for (char c : text)
     if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
   return out;
+}
+
+// Elapsed whole seconds depend on where the clock's second turns over.
+std::string AnySeconds(const std::string& text) {
+  static const std::regex acs("acs [0-9]+;");
+  return std::regex_replace(text, acs, "acs _;");
 }
 
 }  // namespace
@@ -132,7 +139,7 @@ TEST(EpdFileTools, IllegalPositionStopsTheRun) {
   EXPECT_EQ(replies[0], Fault("epdpfdr"));
   EXPECT_EQ(replies[1], Fault("epdenum"));
   EXPECT_EQ(run.File("out.epd"), kStart + " bm e4;\n");
-  EXPECT_EQ(run.File("enum.epd"), kStart + " acd 1; acn 20; acs 0; bm e2e4;\n");
+  EXPECT_EQ(AnySeconds(run.File("enum.epd")), kStart + " acd 1; acn 20; acs _; bm e2e4;\n");
 }
 
 TEST(EpdFileTools, OutputThatIsTheInputIsRefusedAndLeftAlone) {
@@ -158,8 +165,8 @@ TEST(EpdFileTools, EnumerateGivesPerftCountsAndTheTotal) {
   EXPECT_EQ(replies[0], "Enumeration to depth 3 totals 106764\n");  // 8902 + 97862
   EXPECT_EQ(replies[1], "Enumeration to depth 0 totals 0\n");
   EXPECT_EQ(replies[2], Fault("epdenum"));
-  EXPECT_EQ(run.File("out.epd"), kStart + " acd 3; acn 8902; acs 0; id \"start\";\n" + kKiwipete +
-                                     " acd 3; acn 97862; acs 0;\n");
+  EXPECT_EQ(AnySeconds(run.File("out.epd")), kStart + " acd 3; acn 8902; acs _; id \"start\";\n" +
+                                                 kKiwipete + " acd 3; acn 97862; acs _;\n");
   EXPECT_EQ(run.File("e.epd"), "");
 }
 
