@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "epd/commands.h"
 #include "epd/epd.h"
 #include "epd/kit_startup.h"
 
@@ -29,35 +30,35 @@ struct CommandEntry {
   const char* word;
   int parameters;  // words after the command word; kAnyParameters for any
   const char* help;
-  CommandBody body;  // null: the command is not built yet
+  CommandBody body;
 };
 
 const CommandEntry kCommands[kEPDCommandCount] = {
-    {"epdapgn", 1, "Append PGN game to <file>", nullptr},
-    {"epdbfix", 2, "Fix <file1> data for Bookup input <file2>", nullptr},
+    {"epdapgn", 1, "Append PGN game to <file>", EGProcessAPGN},
+    {"epdbfix", 2, "Fix <file1> data for Bookup input <file2>", EGProcessBFIX},
     {"epdcert", kAnyParameters, "Display certain score for the current position", NoOperation},
     {"epdcics", 2, "Slave to ICS at <hostname> and <portnumber>", NotImplemented},
-    {"epdcomm", 1, "Slave to Duplex using <pipefile-basename>", nullptr},
-    {"epddpgn", 0, "Display game using PGN", nullptr},
-    {"epddsml", 0, "Display SAN move list", nullptr},
-    {"epddstr", 0, "Display PGN Seven Tag Roster", nullptr},
-    {"epddtpv", 1, "Display PGN tag pair <tag-name> value", nullptr},
-    {"epdenum", 3, "Enumerate to <depth> from <file1> to <file2>", nullptr},
-    {"epdhelp", 0, "Display EPD glue command descriptions", nullptr},
+    {"epdcomm", 1, "Slave to Duplex using <pipefile-basename>", EGProcessCOMM},
+    {"epddpgn", 0, "Display game using PGN", EGProcessDPGN},
+    {"epddsml", 0, "Display SAN move list", EGProcessDSML},
+    {"epddstr", 0, "Display PGN Seven Tag Roster", EGProcessDSTR},
+    {"epddtpv", 1, "Display PGN tag pair <tag-name> value", EGProcessDTPV},
+    {"epdenum", 3, "Enumerate to <depth> from <file1> to <file2>", EGProcessENUM},
+    {"epdhelp", 0, "Display EPD glue command descriptions", EGProcessHELP},
     {"epdlink", 2, "Slave to Argus at <hostname> and <portnumber>", NotImplemented},
     {"epdlpgn", 1, "Load PGN game from <file>", NotImplemented},
-    {"epdlrec", 2, "Load EPD record from <file> <line-number>", nullptr},
-    {"epdmore", 1, "Display more help for <command>", nullptr},
+    {"epdlrec", 2, "Load EPD record from <file> <line-number>", EGProcessLREC},
+    {"epdmore", 1, "Display more help for <command>", EGProcessMORE},
     {"epdnoop", kAnyParameters, "No operation", NoOperation},
-    {"epdpfdn", 2, "Normalize EPD data from <file1> to <file2>", nullptr},
-    {"epdpfdr", 2, "Repair EPD data from <file1> to <file2>", nullptr},
-    {"epdpfga", 2, "Analyze EPD data from <file1> to <file2>", nullptr},
-    {"epdpflc", 1, "Locate mating cooks in result <file>", nullptr},
-    {"epdpfop", 3, "Purge EPD <opcode> from <file1> to <file2>", nullptr},
-    {"epdscor", 1, "Score benchmark EPD results from <file>", nullptr},
-    {"epdshow", 0, "Show EPD four fields for the current position", nullptr},
-    {"epdspgn", 1, "Save PGN game to <file>", nullptr},
-    {"epdstpv", 2, "Set PGN tag pair <tag-name> to <value>", nullptr},
+    {"epdpfdn", 2, "Normalize EPD data from <file1> to <file2>", EGProcessPFDN},
+    {"epdpfdr", 2, "Repair EPD data from <file1> to <file2>", EGProcessPFDR},
+    {"epdpfga", 2, "Analyze EPD data from <file1> to <file2>", EGProcessPFGA},
+    {"epdpflc", 1, "Locate mating cooks in result <file>", EGProcessPFLC},
+    {"epdpfop", 3, "Purge EPD <opcode> from <file1> to <file2>", EGProcessPFOP},
+    {"epdscor", 1, "Score benchmark EPD results from <file>", EGProcessSCOR},
+    {"epdshow", 0, "Show EPD four fields for the current position", EGProcessSHOW},
+    {"epdspgn", 1, "Save PGN game to <file>", EGProcessSPGN},
+    {"epdstpv", 2, "Set PGN tag pair <tag-name> to <value>", EGProcessSTPV},
     {"epdtest", 0, "EPD glue developer testing", NotImplemented},
 };
 
@@ -111,7 +112,7 @@ int EGCommand(const char* line) {
   EPDLimitFaultClear();
   const CommandEntry& entry = kCommands[index];
   int result = 0;
-  if (ParametersAgree(entry.parameters)) result = entry.body ? entry.body() : NotImplemented();
+  if (ParametersAgree(entry.parameters)) result = entry.body();
   // A limit the command ran into fails it even where the body carried on.
   if (EPDLimitFaultText()) result = 0;
   EPDLimitFaultClear();

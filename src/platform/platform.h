@@ -30,6 +30,22 @@ bool PlatformIsTerminal(std::FILE* stream);
 // terminal gave its end-of-file). Never blocks.
 bool PlatformInputEnded(std::FILE* stream);
 
+// --- Files ------------------------------------------------------------
+
+// Whether both paths name the same existing file (same device and inode), so
+// a tool never truncates the file it is about to read.
+bool PlatformSameFile(const char* a, const char* b);
+
+// Whether path names an existing named pipe (FIFO), nothing else.
+bool PlatformIsFifo(const char* path);
+
+// The whole id of this process.
+long PlatformProcessId();
+
+// Lets a write to a pipe whose reader has gone fail with an error instead of
+// ending the process (on), or restores the default (off).
+void PlatformIgnoreBrokenPipe(bool on);
+
 // --- Time ---------------------------------------------------------------
 
 // Milliseconds since an arbitrary fixed point (the system's start), from a

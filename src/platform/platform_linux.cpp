@@ -1,9 +1,11 @@
 // Linux implementation of the platform layer.
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -41,6 +43,21 @@ bool PlatformInputEnded(std::FILE* stream) {
 }
 
 bool PlatformIsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
+
+bool PlatformSameFile(const char* a, const char* b) {
+  struct stat sa, sb;
+  if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool PlatformIsFifo(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+long PlatformProcessId() { return static_cast<long>(getpid()); }
+
+void PlatformIgnoreBrokenPipe(bool on) { std::signal(SIGPIPE, on ? SIG_IGN : SIG_DFL); }
 
 uint64_t PlatformTickCountMs() {
   timespec t{};

@@ -1,0 +1,129 @@
+// The referee link against real processes: tests/e2e/referee.py makes the
+// named pipes, starts the engine and plays through them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../epd/outside_tools.h"
+#include "run_engine.h"
+
+namespace {
+
+const std::string kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+const std::string kFault = "EG fault: a problem occurred during epdcomm processing\n";
+
+struct RefereeRun {
+  std::string link;  // every line the engine wrote to the link
+  std::string engine;
+  std::string exit;  // the engine's exit code, as the referee saw it
+  std::filesystem::path dir;
+};
+
+RefereeRun Referee(const std::string& mode, const e2e::ScratchDir& dir) {
+  RefereeRun run;
+  run.dir = dir.path();
+  const std::string command = "cd " + outside::Quote(dir.path().string()) +
+                              " && timeout 200 python3 " +
+                              outside::Quote(BRAMIK_SOURCE_DIR "/tests/e2e/referee.py") + " " +
+                              outside::Quote(BRAMIK_BINARY) + " " + mode;
+  run.exit = outside::Capture(command);
+  run.link = e2e::ReadWholeFile(dir.path() / "link.log");
+  run.engine = e2e::ReadWholeFile(dir.path() / "engine.out");
+  return run;
+}
+
+bool HavePython() { return std::system("python3 -c '' 2>/dev/null") == 0; }
+
+std::vector<std::string> FilesLike(const std::filesystem::path& dir, char first,
+                                   const std::string& ext) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name[0] == first && entry.path().extension() == ext) found.push_back(name);
+  }
+  return found;
+}
+
+}  // namespace
+
+TEST(EpdReferee, PlaysAWholeGameAndConcludesValidPgn) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not installed";
+  e2e::ScratchDir dir;
+  const auto run = Referee("game", dir);
+  EXPECT_EQ(run.exit, "0\n");
+  const auto lines = e2e::Lines(run.link);
+  ASSERT_GE(lines.size(), 3u) << run.engine;
+  EXPECT_EQ(lines[0], kStart + " refreq sign_on;");
+  // After e4 e5 the engine answers for White from the kit's position.
+  EXPECT_EQ(lines[1].rfind(
+                "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 refreq reply; sm ", 0),
+            0u)
+      << lines[1];
+  EXPECT_NE(run.engine.find("Duplex slave mode begin\n"), std::string::npos);
+  EXPECT_NE(run.engine.find("Duplex slave mode end\n"), std::string::npos);
+  EXPECT_EQ(run.engine.find(kFault), std::string::npos);
+  // The game file carries the whole process id; the history file is gone.
+  const auto games = FilesLike(run.dir, 'c', ".pgn");
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_TRUE(FilesLike(run.dir, 'h', ".pml").empty());
+  const std::string pgn = e2e::ReadWholeFile(run.dir / games[0]);
+  EXPECT_NE(pgn.find("[Event \"Link test\"]"), std::string::npos) << pgn;
+  EXPECT_NE(pgn.find("1. e4 e5 2. "), std::string::npos) << pgn;
+
+  // Each reply's position is the one pgn-extract reaches by the game's moves,
+  // and each "sm" is the move pgn-extract reads next.
+  const std::string tool = outside::PgnExtract();
+  if (tool.empty()) GTEST_SKIP() << "pgn-extract is not installed";
+  const auto positions = e2e::Lines(outside::Capture(
+      tool + " -s -Wepd " + outside::Quote((run.dir / games[0]).string()) + " 2>/dev/null"));
+  const size_t replies = lines.size() - 1;
+  ASSERT_GE(positions.size(), replies + 2);
+  for (size_t i = 0; i < replies; i++) {
+    const std::string& reply = lines[i + 1];
+    const std::string fields = reply.substr(0, reply.find(" refreq"));
+    const std::string& expected = positions[i + 2];
+    EXPECT_EQ(expected.rfind(fields + " ", 0), 0u) << reply << "\n" << expected;
+    EXPECT_NE(reply.find(" sm "), std::string::npos) << reply;
+  }
+}
+
+TEST(EpdReferee, ADeadRefereeEndsTheLinkAndTheEngineGoesOn) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not installed";
+  e2e::ScratchDir dir;
+  const auto run = Referee("die", dir);
+  EXPECT_EQ(run.exit, "0\n");
+  const auto lines = e2e::Lines(run.link);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].rfind(kStart + " refreq reply; sm ", 0), 0u) << lines[1];
+  EXPECT_NE(run.engine.find("Duplex slave mode end\n" + kFault), std::string::npos) << run.engine;
+  EXPECT_TRUE(FilesLike(run.dir, 'h', ".pml").empty());
+}
+
+TEST(EpdReferee, AnIllegalMoveFailsWithoutChangingEitherPosition) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not installed";
+  e2e::ScratchDir dir;
+  const auto run = Referee("badmove", dir);
+  EXPECT_EQ(run.exit, "0\n");
+  EXPECT_EQ(e2e::Lines(run.link).size(), 1u);  // the sign-on only
+  EXPECT_NE(run.engine.find("Duplex slave mode end\n" + kFault), std::string::npos);
+  // epdshow after the link: the engine is still at the start.
+  EXPECT_NE(run.engine.find(kStart + "\n"), std::string::npos);
+}
+
+TEST(EpdReferee, PipesMustExistAndBeNamedPipes) {
+  e2e::EngineInput input;
+  input.stdin_text = "epdcomm none\nepdcomm plain\nquit\n";
+  input.files = {{"plain.pc0", "x"}, {"plain.pc1", "y"}};
+  const auto run = e2e::RunEngine(input);
+  const auto replies = e2e::Replies(run.out);
+  ASSERT_GE(replies.size(), 2u);
+  const std::string failed = "Duplex slave mode begin\nDuplex slave mode end\n" + kFault;
+  EXPECT_EQ(replies[0], failed);
+  EXPECT_EQ(replies[1], failed);
+  EXPECT_FALSE(run.Exists("none.pc0"));
+  EXPECT_FALSE(run.Exists("none.pc1"));
+  EXPECT_EQ(run.File("plain.pc0"), "x");
+}
