@@ -5,7 +5,8 @@
 // against king and one man, T31<a, b> king and two men against the bare king,
 // T32<a, b, c> king and two men against king and one man, T41<a, b, c> king and
 // three men against the bare king, T33<a, b, c, d> king and two men against
-// king and two men. IndCalcW indexes the White-to-move table,
+// king and two men, T42<a, b, c, d> king and three men against king and one
+// man. IndCalcW indexes the White-to-move table,
 // IndCalcB the Black-to-move one; both have the IndexFunction form.
 //
 // Each family is written once; the shapes of its members (which side has
@@ -54,6 +55,11 @@ struct T33 {
   BRAMIK_INDEX_FUNCTIONS
   static uint64_t IndCalcBF(const PieceSquareList& white, const PieceSquareList& black,
                             unsigned en_passant, int invert);
+};
+
+template <int a, int b, int c, int d>
+struct T42 {
+  BRAMIK_INDEX_FUNCTIONS
 };
 
 #undef BRAMIK_INDEX_FUNCTIONS

@@ -92,6 +92,15 @@ TEST(SixMenIndex, KnownIndices) {
       // One file for both sides: the colours exchanged and the ranks mirrored.
       {"kppkpp", B, {"c2", "a2", "d4"}, {"f7", "c5", "g6"}, nullptr, 408259871},
       {"kppkpp", W, {"f2", "c4", "g3"}, {"c7", "a7", "d5"}, nullptr, 408259871},
+      // Three men against one: the last entries, both kings on the diagonal.
+      {"krbnkn", W, {"d4", "f8", "g8", "e8"}, {"h8", "d8"}, nullptr, 5356454121},
+      {"krbnkb", B, {"h8", "f8", "e8", "d8"}, {"d4", "g8"}, nullptr, 5882853419},
+      {"kqrbkn", W, {"b1", "d1", "h1", "c4"}, {"e7", "f6"}, nullptr, 882868784},
+      // Reflected into a1-d4 without a transposition.
+      {"kqrbkn", B, {"b1", "d1", "h1", "c4"}, {"e7", "f6"}, nullptr, 4231768781},
+      {"kqrbkn", B, {"h1", "a1", "b8", "c8"}, {"d4", "a8"}, nullptr, 5403253860},
+      {"knnnkn", B, {"e1", "c2", "b5", "c7"}, {"e3", "h8"}, nullptr, 778845067},
+      {"knnnkn", B, {"e1", "c7", "c2", "b5"}, {"e3", "h8"}, nullptr, 778845067},
       // Pawns on one side only: the en passant square is not read.
       {"knnkpp", W, {"b1", "c3", "f3"}, {"h8", "a7", "e5"}, nullptr, 208186744},
       {"knnkpp", W, {"b1", "c3", "f3"}, {"h8", "a7", "e5"}, "e6", 208186744},
@@ -123,7 +132,7 @@ TEST(SixMenIndex, TellingEntryCounts) {
     EXPECT_EQ(t->table.entry_count[0], r.white) << r.name;
     EXPECT_EQ(t->table.entry_count[1], r.black) << r.name;
   }
-  EXPECT_EQ(kSixMenTableCount, 120);
+  EXPECT_EQ(kSixMenTableCount, 200);
   for (int i = 0; i < kSixMenTableCount; i++) EXPECT_EQ(kSixMenTables[i].id, 146 + i);
 }
 
@@ -179,32 +188,39 @@ TEST_P(SixMenPawnless, LastEntryIsCountLessOne) {
   uint64_t best = 0;
   bool found = false;
   int men[4];
+  auto index_of = [&]() {
+    table_walk::Placement p;
+    p.white_to_move = white;
+    p.wk = white ? k1 : k2;
+    p.bk = white ? k2 : k1;
+    int* own = white ? p.w : p.b;
+    int* opp = white ? p.b : p.w;
+    for (size_t j = 0; j < mover.size(); j++) own[j] = men[j];
+    for (size_t j = 0; j < other.size(); j++) opp[j] = men[mover.size() + j];
+    const uint64_t index = IndexOf(t, side, m, p);
+    EXPECT_LT(index, t.table.entry_count[side]) << index_check::Describe(p, index);
+    return index;
+  };
   auto place = [&](auto&& self, size_t i) -> void {
-    if (i == 4) {
-      table_walk::Placement p;
-      p.white_to_move = white;
-      p.wk = white ? k1 : k2;
-      p.bk = white ? k2 : k1;
-      int* own = white ? p.w : p.b;
-      int* opp = white ? p.b : p.w;
-      for (size_t j = 0; j < mover.size(); j++) own[j] = men[j];
-      for (size_t j = 0; j < other.size(); j++) opp[j] = men[mover.size() + j];
-      const uint64_t index = IndexOf(t, side, m, p);
-      ASSERT_LT(index, t.table.entry_count[side]) << index_check::Describe(p, index);
-      best = std::max(best, index);
-      found = true;
+    if (i == mover.size()) {
+      // The other men's digits are largest on the highest free squares, in
+      // one of the ways of sharing those squares out.
+      std::vector<int> top;
+      for (int s = 63; s >= 0 && top.size() < other.size(); s--)
+        if (s != k1 && s != k2 && std::find(men, men + i, s) == men + i) top.push_back(s);
+      std::sort(top.begin(), top.end());
+      do {
+        std::copy(top.begin(), top.end(), men + i);
+        best = std::max(best, index_of());
+        found = true;
+      } while (std::next_permutation(top.begin(), top.end()));
       return;
     }
-    const bool own = i < mover.size();
-    const int type = own ? mover[i] : other[i - mover.size()];
     for (int s = 63; s >= 0; s--) {
       if (s == k1 || s == k2 || std::find(men, men + i, s) != men + i) continue;
-      if (own && ContactCheck(type, white, s, k2)) continue;
+      if (ContactCheck(mover[i], white, s, k2)) continue;
       men[i] = s;
       self(self, i + 1);
-      // The highest squares give the highest digits: the first placement
-      // found for the remaining men is theirs.
-      if (found && i >= mover.size()) return;
     }
   };
   place(place, 0);
