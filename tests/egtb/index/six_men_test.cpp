@@ -101,6 +101,23 @@ TEST(SixMenIndex, KnownIndices) {
       {"kqrbkn", B, {"h1", "a1", "b8", "c8"}, {"d4", "a8"}, nullptr, 5403253860},
       {"knnnkn", B, {"e1", "c2", "b5", "c7"}, {"e3", "h8"}, nullptr, 778845067},
       {"knnnkn", B, {"e1", "c7", "c2", "b5"}, {"e3", "h8"}, nullptr, 778845067},
+      // Three men and pawns against one.
+      {"krbpkn", W, {"g1", "a1", "d3", "e4"}, {"g8", "f6"}, nullptr, 1031705013},
+      {"krbpkn", W, {"g1", "a1", "d3", "e4"}, {"g8", "f6"}, "c6", 1031705013},
+      {"krbpkn", B, {"g1", "a1", "d3", "e4"}, {"g8", "f6"}, nullptr, 15798499795},
+      {"kbnpkp", W, {"c1", "d3", "f3", "e5"}, {"g8", "d5"}, nullptr, 1252689429},
+      {"kbnpkp", W, {"c1", "d3", "f3", "e5"}, {"g8", "d5"}, "d6", 12902733305},
+      {"kbnpkp", B, {"c1", "d3", "f3", "e4"}, {"g8", "d4"}, nullptr, 880869225},
+      {"kbnpkp", B, {"c1", "d3", "f3", "e4"}, {"g8", "d4"}, "e3", 13663037021},
+      {"kpppkp", W, {"a1", "a2", "c5", "h2"}, {"h8", "b5"}, "b6", 1173558371},
+      {"kpppkp", W, {"a1", "h2", "a2", "c5"}, {"h8", "b5"}, "b6", 1173558371},
+      {"knppkp", B, {"c1", "f3", "d4", "h2"}, {"e8", "e4"}, "d3", 5270008842},
+      {"knppkp", B, {"c1", "f3", "h2", "d4"}, {"e8", "e4"}, "d3", 5270008842},
+      {"krnnkp", B, {"b1", "h1", "c3", "f3"}, {"e8", "e7"}, nullptr, 1147181437},
+      {"kpppkn", W, {"a1", "a2", "b2", "c2"}, {"c1", "b1"}, nullptr, 0},
+      // The largest count of all, and its mirror image.
+      {"kbnpkb", B, {"h8", "f8", "e8", "h7"}, {"d8", "g8"}, nullptr, 18096479999},
+      {"kbnpkb", B, {"a8", "c8", "d8", "a7"}, {"e8", "b8"}, nullptr, 18096479999},
       // Pawns on one side only: the en passant square is not read.
       {"knnkpp", W, {"b1", "c3", "f3"}, {"h8", "a7", "e5"}, nullptr, 208186744},
       {"knnkpp", W, {"b1", "c3", "f3"}, {"h8", "a7", "e5"}, "e6", 208186744},
@@ -132,7 +149,7 @@ TEST(SixMenIndex, TellingEntryCounts) {
     EXPECT_EQ(t->table.entry_count[0], r.white) << r.name;
     EXPECT_EQ(t->table.entry_count[1], r.black) << r.name;
   }
-  EXPECT_EQ(kSixMenTableCount, 200);
+  EXPECT_EQ(kSixMenTableCount, 295);
   for (int i = 0; i < kSixMenTableCount; i++) EXPECT_EQ(kSixMenTables[i].id, 146 + i);
 }
 
