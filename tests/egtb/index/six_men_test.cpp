@@ -322,3 +322,27 @@ TEST(SixMenIndex, OutOfDomainBeyondCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lists of any squares (men on one square, kings touching, squares past the
+// board, any en passant square, either invert flag) through every six-men
+// function: nothing outside a table is read, which the sanitizer builds see.
+TEST(SixMenIndex, GarbageListsReadNothingOutsideATable) {
+  VInitEnumerations();
+  std::mt19937_64 rng(99);
+  uint64_t sink = 0;
+  for (const SixMenTable& t : kSixMenTables)
+    for (int trial = 0; trial < 200; trial++) {
+      PieceSquareList white, black;
+      for (unsigned& sq : white) sq = static_cast<unsigned>(rng() % 256);
+      for (unsigned& sq : black) sq = static_cast<unsigned>(rng() % 256);
+      const unsigned ep = rng() % 2 ? kNoEnPassant : static_cast<unsigned>(rng() % 128);
+      const int invert = static_cast<int>(rng() % 2);
+      for (int side = 0; side < 2; side++)
+        sink += t.table.index_function[side](white, black, ep, invert);
+    }
+  EXPECT_NE(sink, 0u);
+}
+
+}  // namespace
