@@ -10,6 +10,7 @@
 
 #include "../tests/egtb/support/table_walk.h"
 #include "egtb/index/enumeration.h"
+#include "egtb/index/six_men_tables.h"
 #include "egtb/index/tables.h"
 
 namespace {
@@ -27,19 +28,33 @@ int main(int argc, char** argv) {
   VInitEnumerations();
   struct Family {
     const char* name;
-    int first, last;
-  } families[] = {
-      {"T21", 1, 5}, {"T22", 6, 20}, {"T31", 21, 35}, {"T32", 36, 110}, {"T41", 111, 145}};
+    std::vector<const IndexTable*> tables;
+  };
+  auto ids = [](int first, int last) {
+    std::vector<const IndexTable*> t;
+    for (int id = first; id <= last; id++) t.push_back(&kIndexTables[id]);
+    return t;
+  };
+  auto six_men = [](int first, int last) {
+    std::vector<const IndexTable*> t;
+    for (const SixMenTable& row : kSixMenTables)
+      if (row.id >= first && row.id <= last) t.push_back(&row.table);
+    return t;
+  };
+  const Family families[] = {{"T21", ids(1, 5)},        {"T22", ids(6, 20)},
+                             {"T31", ids(21, 35)},      {"T32", ids(36, 110)},
+                             {"T41", ids(111, 145)},    {"T33", six_men(146, 265)},
+                             {"T42", six_men(266, 440)}};
   std::mt19937_64 rng(42);
   uint64_t sink = 0;
   for (const Family& f : families) {
     std::vector<Call> calls;
-    for (int id = f.first; id <= f.last; id++) {
-      const table_walk::Material m = table_walk::MaterialOf(kIndexTables[id].name);
+    for (const IndexTable* table : f.tables) {
+      const table_walk::Material m = table_walk::MaterialOf(table->name);
       for (int i = 0; i < per_table; i++) {
         const int side = i & 1;
         const table_walk::Placement p = table_walk::RandomPosition(m, side == 0, rng);
-        Call c{kIndexTables[id].index_function[side], {}, {}, kNoEnPassant};
+        Call c{table->index_function[side], {}, {}, kNoEnPassant};
         table_walk::ToLists(m, p, c.white, c.black);
         calls.push_back(c);
       }
@@ -51,7 +66,8 @@ int main(int argc, char** argv) {
       for (const Call& c : calls) sink += c.fn(c.white, c.black, c.ep, 0);
     const double s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%s  %3d tables  %6.1f million indices per second\n", f.name, f.last - f.first + 1,
+    std::printf("%s  %3d tables  %6.1f million indices per second\n", f.name,
+                static_cast<int>(f.tables.size()),
                 static_cast<double>(calls.size()) * kRounds / s / 1e6);
   }
   std::printf("(checksum %llu)\n", static_cast<unsigned long long>(sink));

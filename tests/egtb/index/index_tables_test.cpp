@@ -44,31 +44,11 @@ TEST_P(FullEnumeration, DenseUpToCountAndNoSharedIndex) {
 INSTANTIATE_TEST_SUITE_P(ThreeAndFourMen, FullEnumeration,
                          ::testing::ValuesIn(Sides(1, kFirstFiveMenId - 1)), Name);
 
-table_walk::Placement Mapped(const table_walk::Placement& p, int sym) {
-  table_walk::Placement q = p;
-  q.wk = table_walk::MapSquare(sym, p.wk);
-  q.bk = table_walk::MapSquare(sym, p.bk);
-  for (int i = 0; i < 3; i++) {
-    q.w[i] = table_walk::MapSquare(sym, p.w[i]);
-    q.b[i] = table_walk::MapSquare(sym, p.b[i]);
-  }
-  if (p.ep != kNoEnPassant) q.ep = static_cast<unsigned>(table_walk::MapSquare(sym, int(p.ep)));
-  return q;
-}
-
 uint64_t IndexOf(int id, int side, const table_walk::Material& m, const table_walk::Placement& p,
                  int invert = 0) {
   PieceSquareList white, black;
   table_walk::ToLists(m, p, white, black);
   return kIndexTables[id].index_function[side](white, black, p.ep, invert);
-}
-
-// Both kings on one long diagonal: the normalisation leaves the other men as
-// they are, so a reflection in that diagonal may change the index.
-bool KingsOnOneLongDiagonal(const table_walk::Placement& p) {
-  auto main = [](int s) { return (s & 7) == (s >> 3); };
-  auto anti = [](int s) { return (s & 7) + (s >> 3) == 7; };
-  return (main(p.wk) && main(p.bk)) || (anti(p.wk) && anti(p.bk));
 }
 
 class RandomPositions : public ::testing::TestWithParam<TableSide> {};
@@ -87,11 +67,13 @@ TEST_P(RandomPositions, SymmetriesInvertFlagAndSlotOrder) {
     ASSERT_LT(index, kIndexTables[id].entry_count[side]) << index_check::Describe(p, index);
     const int symmetries = m.pawns() ? 2 : 8;
     for (int sym = 1; sym < symmetries; sym++) {
-      if ((sym & 4) && KingsOnOneLongDiagonal(p)) continue;
-      ASSERT_EQ(IndexOf(id, side, m, Mapped(p, sym)), index) << index_check::Describe(p, index);
+      if ((sym & 4) && table_walk::KingsOnOneLongDiagonal(p)) continue;
+      ASSERT_EQ(IndexOf(id, side, m, table_walk::Mapped(p, sym)), index)
+          << index_check::Describe(p, index);
     }
     if (m.pawns()) {
-      ASSERT_EQ(IndexOf(id, side, m, Mapped(p, 2), 1), index) << index_check::Describe(p, index);
+      ASSERT_EQ(IndexOf(id, side, m, table_walk::Mapped(p, 2), 1), index)
+          << index_check::Describe(p, index);
     } else {
       ASSERT_EQ(IndexOf(id, side, m, p, 1), index);
     }

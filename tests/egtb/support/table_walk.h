@@ -173,6 +173,27 @@ inline int MapSquare(int sym, int sq) {
   return sq;
 }
 
+// The placement under one symmetry, en passant square included.
+inline Placement Mapped(const Placement& p, int sym) {
+  Placement q = p;
+  q.wk = MapSquare(sym, p.wk);
+  q.bk = MapSquare(sym, p.bk);
+  for (int i = 0; i < 3; i++) {
+    q.w[i] = MapSquare(sym, p.w[i]);
+    q.b[i] = MapSquare(sym, p.b[i]);
+  }
+  if (p.ep != kNoEnPassant) q.ep = static_cast<unsigned>(MapSquare(sym, int(p.ep)));
+  return q;
+}
+
+// Both kings on one long diagonal: the normalisation leaves the other men as
+// they are, so a reflection in that diagonal may change the index.
+inline bool KingsOnOneLongDiagonal(const Placement& p) {
+  auto main = [](int s) { return (s & 7) == (s >> 3); };
+  auto anti = [](int s) { return (s & 7) + (s >> 3) == 7; };
+  return (main(p.wk) && main(p.bk)) || (anti(p.wk) && anti(p.bk));
+}
+
 // Code of the position under one symmetry: like men sorted, six bits a square.
 inline uint64_t Encode(const Material& m, const Placement& p, int sym) {
   auto side = [&](const std::vector<int>& types, const int* squares, uint64_t code) {
