@@ -1,17 +1,39 @@
 #include "book/book_command.h"
 
-#include <cstdlib>
+#include <climits>
 #include <cstring>
 
 #include "book/book_create.h"
 #include "book/book_file.h"
 #include "book/book_settings.h"
+#include "driver/number.h"
 #include "driver/print.h"
+
+namespace {
+
+// Largest win/lose percentage "book create" takes; far above any useful one.
+constexpr double kMaxWinLosePercent = 1e6;
+
+// "<binfile> create <pgn-filename> maxply [minplay] [win/lose %]": the
+// numbers are read here so a bad one leaves the old book as it is.
+void Create(SearchState* tree, int nargs, char** args) {
+  BookCreateLimits limits;
+  if (nargs < 4 || !ReadInt(args[3], 0, INT_MAX, &limits.maxply) ||
+      (nargs > 4 && !ReadInt(args[4], 0, INT_MAX, &limits.minplay)) ||
+      (nargs > 5 && !ReadDecimal(args[5], 0.0, kMaxWinLosePercent, &limits.win_lose_percent))) {
+    Print(kPrintAll, "usage:  <binfile> create <pgn-filename> ");
+    Print(kPrintAll, "maxply [minplay] [win/lose %%]\n");
+    return;
+  }
+  BookCreate(tree, args[0], args[2], limits);
+}
+
+}  // namespace
 
 void BookUp(SearchState* tree, int nargs, char** args) {
   const char* sub = nargs > 1 ? args[1] : "";
   if (std::strcmp(sub, "create") == 0) {
-    BookCreate(tree, nargs, args);
+    Create(tree, nargs, args);
   } else if (std::strcmp(sub, "off") == 0) {
     CloseBookFiles();
     Print(kPrintAll, "book file disabled.\n");
@@ -36,11 +58,12 @@ void BookUp(SearchState* tree, int nargs, char** args) {
       book_accept_mask &= ~mask;
     }
   } else if (std::strcmp(sub, "random") == 0) {
-    if (nargs < 3) {
+    int value = 0;
+    if (nargs < 3 || !ReadInt(args[2], INT_MIN, INT_MAX, &value)) {
       Print(kPrintAll, "usage:  book random <n>\n");
       return;
     }
-    book_random = std::atoi(args[2]);
+    book_random = value;
     if (book_random == 0)
       Print(kPrintAll, "play best book line after search.\n");
     else if (book_random == 1)
@@ -48,19 +71,21 @@ void BookUp(SearchState* tree, int nargs, char** args) {
     else
       Print(kPrintAll, "valid options are 0-1.\n");
   } else if (std::strcmp(sub, "trigger") == 0) {
-    if (nargs < 3) {
+    int value = 0;
+    if (nargs < 3 || !ReadInt(args[2], 0, INT_MAX, &value)) {
       Print(kPrintAll, "usage:  book trigger <n>\n");
       return;
     }
-    book_search_trigger = std::atoi(args[2]);
+    book_search_trigger = value;
     Print(kPrintAll, "search book moves if the most popular was not played\n");
     Print(kPrintAll, "at least %d times.\n", book_search_trigger);
   } else if (std::strcmp(sub, "width") == 0) {
-    if (nargs < 3) {
+    int value = 0;
+    if (nargs < 3 || !ReadInt(args[2], 0, INT_MAX, &value)) {
       Print(kPrintAll, "usage:  book width <n>\n");
       return;
     }
-    book_selection_width = std::atoi(args[2]);
+    book_selection_width = value;
     Print(kPrintAll, "choose from %d best moves.\n", book_selection_width);
   } else {
     Print(kPrintAll, "usage:  book [option] [filename] [maxply] [minplay]\n");

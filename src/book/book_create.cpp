@@ -440,27 +440,24 @@ int BookMask(const char* text) {
   return mask;
 }
 
-void BookCreate(SearchState* tree, int nargs, char** args) {
-  if (nargs < 4) {
-    Print(kPrintAll, "usage:  <binfile> create <pgn-filename> ");
-    Print(kPrintAll, "maxply [minplay] [win/lose %%]\n");
-    return;
-  }
-  const int maxply = std::atoi(args[3]);
-  const int minplay = nargs > 4 ? std::atoi(args[4]) : 0;
-  const double pct = nargs > 5 ? std::atof(args[5]) * 0.01 : 0.0;
+void BookCreate(SearchState* tree, const char* book_name, const char* pgn_name,
+                const BookCreateLimits& limits) {
+  const int maxply = limits.maxply;
+  const int minplay = limits.minplay;
+  const double pct = limits.win_lose_percent * 0.01;
   char name[kBookNameSize], temp[kBookNameSize + 8];
-  const char* suffix = std::strstr(args[0], ".bin") ? "" : ".bin";
-  if (std::snprintf(name, sizeof name, "%s%s", args[0], suffix) >= static_cast<int>(sizeof name)) {
-    Print(kPrintAll, "ERROR!  book file name %s is too long.\n", args[0]);
+  const char* suffix = std::strstr(book_name, ".bin") ? "" : ".bin";
+  if (std::snprintf(name, sizeof name, "%s%s", book_name, suffix) >=
+      static_cast<int>(sizeof name)) {
+    Print(kPrintAll, "ERROR!  book file name %s is too long.\n", book_name);
     return;
   }
   std::snprintf(temp, sizeof temp, "%s.tmp", name);
   const bool counts = std::strstr(name, "book.bin") != nullptr;
 
-  std::FILE* pgn = std::fopen(args[2], "r");
+  std::FILE* pgn = std::fopen(pgn_name, "r");
   if (!pgn) {
-    std::printf("file %s does not exist.\n", args[2]);
+    std::printf("file %s does not exist.\n", pgn_name);
     std::fflush(stdout);
     return;
   }

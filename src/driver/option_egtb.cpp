@@ -2,12 +2,14 @@
 // tablebase line) and "cache" (the size of the tablebase block cache).
 #include <cctype>
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "driver/globals.h"
 #include "driver/input.h"
+#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"
@@ -54,7 +56,11 @@ int CommandEgtb(SearchState* tree) {
   } else if (nargs == 1) {
     EGTBPV(tree, wtm);
   } else if (nargs == 2) {
-    const int limit = std::atoi(args[1]);
+    int limit = 0;
+    if (!ReadInt(args[1], 0, INT_MAX, &limit)) {
+      Print(kPrintAll, "ERROR:  egtb <pieces> must be a whole number, 0 or more.\n");
+      return kOptionDone;
+    }
     EGTBlimit = limit <= 4 ? limit : 5;
   }
   return kOptionDone;

@@ -4,8 +4,8 @@
 // line in `buffer`), then handles one line.
 #include "tools/analyze.h"
 
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "board/board.h"
@@ -15,6 +15,7 @@
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
+#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/print.h"
 #include "search/records.h"
@@ -51,7 +52,12 @@ int NextLine() {
 }
 
 void Back(SearchState* tree) {
-  const int requested = nargs > 1 ? std::atoi(args[1]) : 1;
+  int requested = 1;
+  // A count below 1 takes nothing back but still rebuilds the position.
+  if (nargs > 1 && !ReadInt(args[1], INT_MIN, INT_MAX, &requested)) {
+    Print(kPrintAll, "ERROR:  back <n> must be a whole number.\n");
+    return;
+  }
   const int n = AnalyzeBackCount(requested, shared->move_number, wtm);
   for (int i = 0; i < n; i++) {
     wtm = !wtm;

@@ -5,8 +5,8 @@
 // with the first run's.
 #include "tools/annotate.h"
 
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -20,6 +20,7 @@
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
+#include "driver/number.h"
 #include "driver/output.h"
 #include "driver/print.h"
 #include "search/hash.h"
@@ -30,7 +31,9 @@
 
 namespace {
 
-constexpr int kMaxRuns = 100;  // the result tables of one move
+constexpr int kMaxRuns = 100;
+constexpr double kMaxMarginPawns =
+    1000.0;  // far past any score of a real position  // the result tables of one move
 constexpr int kAnnotateSearch = 4;
 constexpr int kNoScore = -999999;  // the played move has no score yet
 constexpr const char* kUsage = "usage: annotate <file> <color> <moves> <margin> <time> [nmoves]\n";
@@ -65,6 +68,18 @@ struct Replay {
   int fen_tags = 0;    // FEN tags read up to the end of the last game's tags
 };
 
+// "N-M" or "N" (from move N to the end): whole move numbers, none negative.
+bool ReadMoveRange(const char* word, Settings& s) {
+  const char* dash = std::strchr(word, '-');
+  if (!dash) return ReadInt(word, 0, INT_MAX, &s.first_move);
+  char first[kWordSize];
+  const size_t length = static_cast<size_t>(dash - word);
+  if (length >= sizeof first) return false;
+  std::memcpy(first, word, length);
+  first[length] = '\0';
+  return ReadInt(first, 0, INT_MAX, &s.first_move) && ReadInt(dash + 1, 0, INT_MAX, &s.last_move);
+}
+
 bool ReadSettings(Settings& s) {
   const char* word = args[0];
   if (!std::strcmp(word, "annotateh")) s.form = AnnotateForm::kHtml;
@@ -73,13 +88,14 @@ bool ReadSettings(Settings& s) {
     std::snprintf(s.color, sizeof s.color, "%s", args[2]);
   else
     std::snprintf(s.player, sizeof s.player, "%s", args[2]);
-  if (std::strchr(args[3], '-'))
-    std::sscanf(args[3], "%d-%d", &s.first_move, &s.last_move);
-  else
-    std::sscanf(args[3], "%d", &s.first_move);
-  s.margin = static_cast<int>(std::atof(args[4]) * pawn_value);
-  s.time = std::atoi(args[5]) * 100;
-  if (nargs > 6) s.nmoves = std::atoi(args[6]);
+  if (!ReadMoveRange(args[3], s)) return false;
+  double margin = 0.0;
+  if (!ReadDecimal(args[4], -kMaxMarginPawns, kMaxMarginPawns, &margin)) return false;
+  s.margin = static_cast<int>(margin * pawn_value);
+  int seconds = 0;
+  if (!ReadInt(args[5], 0, INT_MAX / 100, &seconds)) return false;
+  s.time = seconds * 100;
+  if (nargs > 6 && !ReadInt(args[6], INT_MIN, INT_MAX, &s.nmoves)) return false;
   // Runs are counted into tables of kMaxRuns; no time or no run is no
   // search at all.
   if (s.time <= 0 || s.nmoves == 0) return false;

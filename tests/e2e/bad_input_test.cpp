@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace {
 
 const char* kStartSetup =
     "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\nFEN save complete.\n";
+
+const char* kAnnotateUsage = "usage: annotate <file> <color> <moves> <margin> <time> [nmoves]\n";
 
 // The replies to `lines` (each a console line), then "savepos" and "quit".
 std::vector<std::string> RepliesTo(const std::string& lines) {
@@ -106,6 +109,28 @@ TEST(BadInput, NumbersOutOfRangeGetTheUsageLineAndChangeNothing) {
       {"log -5", "usage:  log on|off|n [filename]\n"},
       {"log 99999999999", "usage:  log on|off|n [filename]\n"},
       {"protover 2147483648", "ERROR, bogus xboard protocol version received.\n"},
+      {"book random x", "usage:  book random <n>\n"},
+      {"book random 2147483648", "usage:  book random <n>\n"},
+      {"book trigger -1", "usage:  book trigger <n>\n"},
+      {"book trigger 1e3", "usage:  book trigger <n>\n"},
+      {"book width nan", "usage:  book width <n>\n"},
+      {"book width 99999999999", "usage:  book width <n>\n"},
+      // Refused before the games are read: no book is written.
+      {"book create g.pgn x",
+       "usage:  <binfile> create <pgn-filename> maxply [minplay] [win/lose %]\n"},
+      {"book create g.pgn 60 -1",
+       "usage:  <binfile> create <pgn-filename> maxply [minplay] [win/lose %]\n"},
+      {"book create g.pgn 60 0 nan",
+       "usage:  <binfile> create <pgn-filename> maxply [minplay] [win/lose %]\n"},
+      {"book create g.pgn 60 0 -5",
+       "usage:  <binfile> create <pgn-filename> maxply [minplay] [win/lose %]\n"},
+      {"annotate g.pgn w 1-x 0.5 1", kAnnotateUsage},
+      {"annotate g.pgn w -3 0.5 1", kAnnotateUsage},
+      {"annotate g.pgn w 1-99999999999 0.5 1", kAnnotateUsage},
+      {"annotate g.pgn w 1-10 nan 1", kAnnotateUsage},
+      {"annotate g.pgn w 1-10 0.5 1e2", kAnnotateUsage},
+      {"annotate g.pgn w 1-10 0.5 99999999", kAnnotateUsage},
+      {"annotate g.pgn w 1-10 0.5 1 two", kAnnotateUsage},
   };
   for (const auto& c : cases) {
     const auto replies = RepliesTo(std::string(c.line) + "\n");
@@ -184,6 +209,44 @@ TEST(BadInput, RefusalsSayWhatTheyRefused) {
     EXPECT_EQ(replies[0], c.reply) << c.lines;
     EXPECT_EQ(replies[1], kStartSetup) << c.lines;
     EXPECT_EQ(run.exit_code, 0) << c.lines;
+  }
+}
+
+// Counts read inside the analysis mode and after the tables are set up: a
+// word that is no number or past int gets an error line, and what follows
+// finds the state unchanged (the move not taken back, the tables still used).
+TEST(BadInput, CountsOfAnalysisAndTablesThatAreNoNumbersChangeNothing) {
+  const std::string tables = std::string("tbpath ") + BRAMIK_TB3_DIR + "\negtb\n";
+  const std::string back_error = "ERROR:  back <n> must be a whole number.\n";
+  const std::string egtb_error = "ERROR:  egtb <pieces> must be a whole number, 0 or more.\n";
+  // The last prompt of the mode is Black's: e4 was not taken back.
+  const std::string kStillBlack = "analyze\\.Black\\(1\\): analyze complete\\.\\n";
+  struct Case {
+    std::string lines;
+    std::string error;
+    std::string after;  // a pattern the output holds after the error
+  };
+  const Case cases[] = {
+      {"analyze\ne4\nback x\nexit\n", back_error, kStillBlack},
+      {"analyze\ne4\nback 99999999999\nexit\n", back_error, kStillBlack},
+      {"analyze\ne4\nback 1.5\nexit\n", back_error, kStillBlack},
+      {tables + "egtb x\nsetboard 8/8/8/4k3/8/8/8/KQ6 b - -\negtb\n", egtb_error,
+       "1\\. \\.\\.\\. K[a-h][1-8]"},
+      {tables + "egtb -1\nsetboard 8/8/8/4k3/8/8/8/KQ6 b - -\negtb\n", egtb_error,
+       "1\\. \\.\\.\\. K[a-h][1-8]"},
+      {tables + "egtb 4294967299\nsetboard 8/8/8/4k3/8/8/8/KQ6 b - -\negtb\n", egtb_error,
+       "1\\. \\.\\.\\. K[a-h][1-8]"},
+  };
+  for (const auto& c : cases) {
+    EngineInput input;
+    input.stdin_text = c.lines + "quit\n";
+    input.timeout_seconds = 60;
+    const auto run = RunEngine(input);
+    EXPECT_EQ(run.exit_code, 0) << c.lines;
+    const auto at = run.out.find(c.error);
+    ASSERT_NE(at, std::string::npos) << c.lines << run.out;
+    EXPECT_TRUE(std::regex_search(run.out.substr(at + c.error.size()), std::regex(c.after)))
+        << c.lines << run.out;
   }
 }
 
