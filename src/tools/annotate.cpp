@@ -31,9 +31,8 @@
 
 namespace {
 
-constexpr int kMaxRuns = 100;
-constexpr double kMaxMarginPawns =
-    1000.0;  // far past any score of a real position  // the result tables of one move
+constexpr int kMaxRuns = 100;               // the result tables of one move
+constexpr double kMaxMarginPawns = 1000.0;  // far past any score of a real position
 constexpr int kAnnotateSearch = 4;
 constexpr int kNoScore = -999999;  // the played move has no score yet
 constexpr const char* kUsage = "usage: annotate <file> <color> <moves> <margin> <time> [nmoves]\n";
