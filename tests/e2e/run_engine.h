@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 #ifndef BRAMIK_BINARY
 #error "BRAMIK_BINARY must name the engine binary"
 #endif
@@ -39,25 +41,9 @@ struct EngineInput {
   std::vector<std::pair<double, std::string>> later_stdin;
 };
 
-class ScratchDir {
+class ScratchDir : public test_support::ScratchDir {
  public:
-  ScratchDir() {
-    static std::atomic<int> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    path_ = std::filesystem::temp_directory_path() /
-            ("bramik-e2e-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  ScratchDir() : test_support::ScratchDir("bramik-e2e") {}
 };
 
 inline std::string ReadWholeFile(const std::filesystem::path& path) {

@@ -16,35 +16,14 @@
 #include "egtb/cache.h"
 #include "egtb/descriptors.h"
 #include "egtb/registry.h"
+#include "support/scratch_dir.h"
 #include "table_encoder.h"
 
 namespace tb_test {
 
-class ScratchDir {
+class ScratchDir : public test_support::ScratchDir {
  public:
-  ScratchDir() {
-    static std::atomic<int> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    path_ = std::filesystem::temp_directory_path() /
-            ("bramik-tb-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string Path(const std::string& name = "") const { return (path_ / name).string(); }
-  std::string Dir() const { return path_.string(); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(path_ / name, std::ios::binary);
-    out << bytes;
-  }
-  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    Write(name, std::string(bytes.begin(), bytes.end()));
-  }
-
- private:
-  std::filesystem::path path_;
+  ScratchDir() : test_support::ScratchDir("bramik-tb") {}
 };
 
 // Bytes of a table-like file: stretches of values with noise, every byte a
