@@ -189,8 +189,6 @@ int IInitializeTb(const char* list) {
       std::memcpy(directory, at, length);
       directory[length] = 0;
       for (int id = 1; id < kTbCount; id++) {
-        // Only tables whose index functions exist can be probed.
-        if (!rgtbdDesc[id].index_function[0] || !rgtbdDesc[id].index_function[1]) continue;
         bool found = FCheckExistance(directory, id, 0);
         if (!(rgtbdDesc[id].flags & kTbSymmetric))
           found = FCheckExistance(directory, id, 1) || found;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/run_engine.h"
+#include "support/sparse_file.h"
 
 #ifndef BRAMIK_TB3_DIR
 #error "BRAMIK_TB3_DIR must name the directory of the generated three-men tables"
@@ -96,6 +97,25 @@ TEST(EgtbCommands, EgtbFindsTheTablesOnTheTbpath) {
                                "\n3 piece tablebase files found\n"))
       << run.out;
   EXPECT_FALSE(Has(run.out, "RAM used")) << "plain files need no decoders";
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+// Six-men files (sparse, of the sizes the tables have): a symmetric one-byte
+// table and a two-byte side are found; a file one entry short is reported.
+TEST(EgtbCommands, SixMenTablesAreFoundAndWrongSizesReported) {
+  test_support::ScratchDir good, bad;
+  if (!test_support::SparseFilesWork(good.Dir())) GTEST_SKIP() << test_support::kNotSparseMessage;
+  const uint64_t knnknn = 1301488080, krnknn_black = 2602976160;
+  ASSERT_TRUE(test_support::ResizeSparse(good.Path("knnknn.nbw"), knnknn));
+  ASSERT_TRUE(test_support::ResizeSparse(good.Path("krnknn.nbb"), 2 * krnknn_black));
+  ASSERT_TRUE(test_support::ResizeSparse(bad.Path("knnknn.nbw"), knnknn - 1));
+  const auto run =
+      RunEngine("tbpath " + bad.Dir() + "\negtb\ntbpath " + good.Dir() + "\negtb\nquit\n");
+  EXPECT_TRUE(Has(run.out, "*** " + bad.Path("knnknn.nbw") +
+                               " corrupted 1301488080 1301488080 1301488079\n0 piece tablebase"))
+      << run.out;
+  EXPECT_TRUE(Has(run.out, "using tbpath=" + good.Dir() + "\n6 piece tablebase files found\n"))
+      << run.out;
   EXPECT_EQ(run.exit_code, 0);
 }
 

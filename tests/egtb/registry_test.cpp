@@ -7,9 +7,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sstream>
+#include <string>
 
 #include "egtb/cache.h"
 #include "egtb/descriptors.h"
+#include "egtb/index/six_men_tables.h"
 #include "egtb/index/tables.h"
 #include "egtb/probe.h"
 #include "support/engine_setup.h"
@@ -45,7 +48,64 @@ TEST_F(Registry, DescriptorsMatchTheIndexTablesAndTheKnownRows) {
   EXPECT_EQ(TbExtentCount(186, 1), 6);   // krnkbn
   EXPECT_EQ(TbExtentCount(190, 0), 3);   // kqnkrn
   EXPECT_EQ(rgtbdDesc[0].flags, kTbSymmetric);
+  // Up to five men only the same pieces on both sides share a file; kpkp does not.
+  for (int id = 1; id < kIndexTableCount; id++)
+    EXPECT_EQ(rgtbdDesc[id].flags, id == 8 || id == 11 || id == 15 || id == 20 ? kTbSymmetric : 0)
+        << rgtbdDesc[id].name;
   EXPECT_EQ(rgtbdDesc[440].table_id, 440);
+}
+
+// The six-men flags as the table list gives them, by value (every table not
+// named has flags 0); the descriptors take theirs from the six-men rows.
+TEST_F(Registry, SixMenDescriptorsFollowTheirRowsAndTheFlagList) {
+  const struct {
+    int flags;
+    const char* names;
+  } groups[] = {
+      {1, "knnknn kbbkbb krrkrr kqqkqq kbnkbn krnkrn krbkrb kqnkqn kqbkqb kqrkqr"},
+      {2, "krnknn krnkbb krbknn kqnkrr knnkpp krrkpp kpppkp kpppkq"},
+      {3, "kppkpp"},
+      {4,
+       "krbkbn kqnkrn kqnkrb kqbkrn kqbkrb kbnkbp kbbkbp krnkrp krbkbp krbkrp krrkbp krrkrp "
+       "kqpknp kqpknn kqpkbp kqpkbn kqpkbb kqpkrp kqpkrn kqnknp kqnkbp kqnkrp kqbkpp kqbknp "
+       "kqbkbp kqbkrp kqrkpp kqrknp kqrkbp kqrkrp kqqknp kqqkbp kqqkrp kqqkqp kqbnkq knnpkp "
+       "kbnnkp kbbnkp krnnkp krbnkp krbbkp krrnkp krrbkp kqnnkp kqbnkp kqbbkp kqrpkp kqrnkp "
+       "kqrbkp kqrrkp kqqpkp kqqnkp kqqbkp kqqrkp knppkn knnpkn kbppkn kbnpkn kbbpkn krppkn "
+       "krnpkn krbpkn krrpkn kqppkn kqnpkn kqbpkn kqrpkn kqqpkn knppkb knnpkb kbppkb kbnpkb "
+       "kbbpkb krppkb krnpkb krbpkb krrpkb kqppkb kqnpkb kqbpkb kqrpkb kqqpkb knppkr knnpkr "
+       "krppkr krnpkr krbpkr krrpkr kqppkr kqnpkr kqbpkr kqrpkr kqqpkr knnpkq kqqpkq"},
+      {5, "knpknp kbpkbp krpkrp"},
+      {6,
+       "krnkbn knpkpp knnknp kbpkpp kbpknp kbpknn kbnkpp kbnknp kbbknp krpkpp krpknp krpknn "
+       "krpkbp krpkbn krpkbb krnkpp krnknp krnkbp krbkpp krbknp krrknp kqpkpp kqpkrb kqpkrr "
+       "kqnkpp kqnkqp kqbkqp kqrkqp knppkp kbppkp kbnpkp kbbpkp krppkp krnpkp krbpkp krrpkp "
+       "kqppkp kqnpkp kqbpkp kbppkr kbnpkr kbbpkr knppkq kbppkq kbnpkq kbbpkq krppkq krnpkq "
+       "krbpkq krrpkq kqppkq kqnpkq kqbpkq kqrpkq"},
+      {7, "kqpkqp"},
+  };
+  int named[kTbCount] = {};
+  for (const auto& g : groups) {
+    std::istringstream words(g.names);
+    for (std::string name; words >> name;) {
+      const SixMenTable* row = FindSixMenTable(name.c_str());
+      ASSERT_NE(row, nullptr) << name;
+      EXPECT_EQ(rgtbdDesc[row->id].flags, g.flags) << name;
+      named[row->id]++;
+    }
+  }
+  for (const SixMenTable& row : kSixMenTables) {
+    const CTbDesc& d = rgtbdDesc[row.id];
+    EXPECT_LE(named[row.id], 1) << row.table.name;
+    if (!named[row.id]) {
+      EXPECT_EQ(d.flags, 0) << row.table.name;
+    }
+    EXPECT_STREQ(d.name, row.table.name);
+    EXPECT_EQ(d.flags, row.flags) << d.name;
+    for (int side = 0; side < 2; side++) {
+      EXPECT_EQ(d.index_function[side], row.table.index_function[side]) << d.name;
+      EXPECT_EQ(d.entry_count[side], row.table.entry_count[side]) << d.name;
+    }
+  }
 }
 
 TEST_F(Registry, CountTreeFindsEveryRegisteredMaterialInBothOrientations) {
@@ -90,9 +150,6 @@ TEST_F(Registry, WhatARunReturnsAndSkips) {
   ScratchDir dir;
   EXPECT_EQ(Register(dir.Dir()), 0);
   EXPECT_EQ(IInitializeTb(nullptr), 0);
-  // Six-men files are skipped: their index functions are not built.
-  dir.Write("knnknn.nbw", std::string("x"));
-  EXPECT_EQ(Register(dir.Dir()), 0);
   dir.Write("kpk.nbw", std::vector<uint8_t>(81664, 0));
   EXPECT_EQ(Register(dir.Dir()), 3);
   dir.Write("knkn.nbw", std::vector<uint8_t>(1603202, 0));

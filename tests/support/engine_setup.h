@@ -69,6 +69,28 @@ inline void SetStartPosition() {
   wtm = 1;
 }
 
+// The placement field of a FEN for a board of 64 letters by square (a1
+// first; 0 an empty square).
+inline std::string FenPlacement(const char* board) {
+  std::string fen;
+  for (int rank = 7; rank >= 0; rank--) {
+    int empty = 0;
+    for (int file = 0; file < 8; file++) {
+      const char c = board[rank * 8 + file];
+      if (!c) {
+        empty++;
+        continue;
+      }
+      if (empty) fen += static_cast<char>('0' + empty);
+      empty = 0;
+      fen += c;
+    }
+    if (empty) fen += static_cast<char>('0' + empty);
+    if (rank) fen += '/';
+  }
+  return fen;
+}
+
 // Test-only FEN reader for blocks[0]: piece placement, side to move, castling
 // and en passant (later fields ignored). Like the engine's own set-up, an en
 // passant square is kept only when a pawn of the side to move can take on it.

@@ -1,7 +1,7 @@
 // Every table of six men by its descriptor id (146-440, in descriptor order):
 // its flags and its row in the form of kIndexTables. The entry count of a side
-// is the index of its last legal position plus one. Kept apart from
-// kIndexTables until the table access registers six-men files.
+// is the index of its last legal position plus one. The descriptors take
+// their names, flags, index functions and counts from here.
 #pragma once
 
 #include "egtb/index/tables.h"

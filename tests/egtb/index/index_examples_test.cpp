@@ -1,5 +1,7 @@
 // The worked examples of the index functions: single positions whose index is
 // known, the kpk double cover, and the digits that the appended men form.
+#include "../support/index_examples.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,17 +13,10 @@
 
 namespace {
 
-int Sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
-
-constexpr int W = 0, B = 1;
-
-struct Example {
-  const char* table;
-  int side;
-  std::vector<const char*> white, black;
-  const char* ep;
-  uint64_t index;
-};
+using index_examples::B;
+using index_examples::Example;
+using index_examples::Sq;
+using index_examples::W;
 
 // Index of a position given as squares: White's king then its men in the
 // table name's order, the same for Black. With `swap_like` White's men are put

@@ -102,22 +102,7 @@ TEST_F(GaviotaOracle, ProbeAgreesOnRandomPositions) {
         std::memset(board, 0, sizeof board);
         board[wk] = 'K', board[bk] = 'k';
         board[man] = man_white ? static_cast<char>(std::toupper(kLetters[type])) : kLetters[type];
-        std::string fen;
-        for (int rank = 7; rank >= 0; rank--) {
-          int empty = 0;
-          for (int file = 0; file < 8; file++) {
-            const char c = board[rank * 8 + file];
-            if (!c) {
-              empty++;
-              continue;
-            }
-            if (empty) fen += static_cast<char>('0' + empty);
-            empty = 0;
-            fen += c;
-          }
-          if (empty) fen += static_cast<char>('0' + empty);
-          if (rank) fen += '/';
-        }
+        std::string fen = FenPlacement(board);
         fen += wtm ? " w - -" : " b - -";
         ASSERT_TRUE(SetupFen(fen.c_str())) << fen;
         SearchState* tree = shared->blocks[0];
