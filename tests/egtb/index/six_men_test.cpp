@@ -1,12 +1,14 @@
 // The six-men index functions: the known indices (first and last entries, the
 // diagonal and transposition cases, a position and its eight images, en
-// passant, one file for both sides), the last entry of every pawnless table
-// side equal to its count less one, and on random positions of every table
-// the symmetries, the invert flag, the en passant square where it is not read,
-// the free slot order and no index shared by two classes.
+// passant, one file for both sides), the largest legal index of every table
+// side (pawnless and with pawns) equal to its count less one, and on random
+// positions of every table the symmetries, the invert flag, the en passant
+// square where it is not read, the free slot order and no index shared by two
+// classes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -105,10 +107,13 @@ std::string Name(const ::testing::TestParamInfo<TableSide>& info) {
          (info.param.side ? "_btm" : "_wtm");
 }
 
-std::vector<TableSide> Sides(bool pawnless_only) {
+enum class Tables { kAll, kPawnless, kWithPawns };
+
+std::vector<TableSide> Sides(Tables which) {
   std::vector<TableSide> sides;
   for (int row = 0; row < kSixMenTableCount; row++) {
-    if (pawnless_only && table_walk::MaterialOf(kSixMenTables[row].table.name).pawns()) continue;
+    const bool pawns = table_walk::MaterialOf(kSixMenTables[row].table.name).pawns();
+    if ((which == Tables::kPawnless && pawns) || (which == Tables::kWithPawns && !pawns)) continue;
     sides.push_back({row, 0}), sides.push_back({row, 1});
   }
   return sides;
@@ -178,7 +183,197 @@ TEST_P(SixMenPawnless, LastEntryIsCountLessOne) {
   EXPECT_EQ(best + 1, t.table.entry_count[side]);
 }
 
-INSTANTIATE_TEST_SUITE_P(SixMen, SixMenPawnless, ::testing::ValuesIn(Sides(true)), Name);
+INSTANTIATE_TEST_SUITE_P(SixMen, SixMenPawnless, ::testing::ValuesIn(Sides(Tables::kPawnless)),
+                         Name);
+
+class SixMenWithPawns : public ::testing::TestWithParam<TableSide> {};
+
+// Tables with pawns: the largest index of a legal position is the count less
+// one. The search follows the order of the index's digits, taking the order
+// from the index function itself: the king pair is the most significant digit,
+// so the king pairs are ranked by the index of any legal position of theirs;
+// within the highest one the mover's men come next (ranked by an index with
+// the other men on the lowest free squares), and the first placement of them
+// that a legal position completes holds the largest index. Where both sides
+// have pawns the largest index lies in the en passant part, whose king pair
+// is again the most significant digit: there every en passant position of the
+// highest king pair is walked.
+TEST_P(SixMenWithPawns, LargestLegalIndexIsCountLessOne) {
+  VInitEnumerations();
+  const auto [row, side] = GetParam();
+  const SixMenTable& t = kSixMenTables[row];
+  const table_walk::Material m = table_walk::MaterialOf(t.table.name);
+  const bool white = side == W;
+  const uint64_t count = t.table.entry_count[side];
+  const bool en_passant = m.both_pawns();
+  const std::vector<int>& mover = white ? m.white : m.black;
+  const std::vector<int>& other = white ? m.black : m.white;
+  const size_t nm = mover.size(), no = other.size();
+  std::mt19937_64 rng(static_cast<uint64_t>(9000 + row * 2 + side));
+
+  table_walk::Placement p;
+  p.white_to_move = white;
+  int* own = white ? p.w : p.b;
+  int* opp = white ? p.b : p.w;
+  auto index = [&]() { return IndexOf(t, side, m, p); };
+  auto free_square = [&](int sq, int men_placed_own, int men_placed_opp) {
+    if (sq == p.wk || sq == p.bk) return false;
+    for (int i = 0; i < men_placed_own; i++)
+      if (own[i] == sq) return false;
+    for (int i = 0; i < men_placed_opp; i++)
+      if (opp[i] == sq) return false;
+    return true;
+  };
+  auto pawn_square = [](int type, int sq) { return type != 1 || (sq >= 8 && sq < 56); };
+  // An en passant position: its square, or kNoEnPassant when there is none.
+  auto ep_of = [&]() -> unsigned {
+    const std::vector<unsigned> eps = table_walk::EnPassantSquares(m, p);
+    return eps.empty() ? kNoEnPassant : eps[0];
+  };
+  auto legal = [&]() {
+    p.ep = kNoEnPassant;
+    if (!table_walk::Legal(m, p)) return false;
+    if (en_passant) {
+      p.ep = ep_of();
+      return p.ep != kNoEnPassant;
+    }
+    return true;
+  };
+  auto random_men = [&]() {
+    for (size_t i = 0; i < nm; i++)
+      own[i] = mover[i] == 1 ? 8 + static_cast<int>(rng() % 48) : static_cast<int>(rng() % 64);
+    for (size_t i = 0; i < no; i++)
+      opp[i] = other[i] == 1 ? 8 + static_cast<int>(rng() % 48) : static_cast<int>(rng() % 64);
+  };
+
+  // King pairs by the index of a legal position of theirs (random ones: the
+  // highest pairs have plenty).
+  struct Pair {
+    uint64_t key;
+    int k1, k2;
+  };
+  std::vector<Pair> pairs;
+  for (int k1 = 0; k1 < 64; k1++) {
+    if (table_walk::FileOf(k1) > 3) continue;
+    for (int k2 = 0; k2 < 64; k2++) {
+      if (std::abs(table_walk::FileOf(k1) - table_walk::FileOf(k2)) <= 1 &&
+          std::abs(table_walk::RankOf(k1) - table_walk::RankOf(k2)) <= 1)
+        continue;
+      p.wk = white ? k1 : k2;
+      p.bk = white ? k2 : k1;
+      for (int attempt = 0; attempt < (en_passant ? 400 : 40); attempt++) {
+        random_men();
+        if (en_passant) {
+          // Put one of the other side's pawns just past its double step and
+          // a pawn of the mover beside it.
+          const int i = static_cast<int>(std::find(other.begin(), other.end(), 1) - other.begin());
+          const int j = static_cast<int>(std::find(mover.begin(), mover.end(), 1) - mover.begin());
+          const int file = static_cast<int>(rng() % 8);
+          const int rank = white ? 4 : 3;
+          opp[i] = rank * 8 + file;
+          own[j] = rank * 8 + (file == 0 ? 1 : file == 7 ? 6 : file + (rng() % 2 ? 1 : -1));
+        }
+        if (legal()) {
+          pairs.push_back({index(), k1, k2});
+          break;
+        }
+      }
+    }
+  }
+  std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.key > b.key; });
+  ASSERT_FALSE(pairs.empty());
+
+  uint64_t best = 0;
+  bool found = false;
+  // Calls f() for every placement of the men from `first` to `last` (the
+  // mover's men 0..nm-1, then the other's) but those in `fixed` (a bit per
+  // man); like men of one side on rising squares unless some man is fixed.
+  auto walk = [&](auto&& self, size_t first, size_t last, unsigned fixed, auto&& f) -> void {
+    if (first == last) {
+      f();
+      return;
+    }
+    if (fixed >> first & 1) return self(self, first + 1, last, fixed, f);
+    const bool mine = first < nm;
+    const size_t i = mine ? first : first - nm;
+    const std::vector<int>& types = mine ? mover : other;
+    int* squares = mine ? own : opp;
+    const bool rising = !fixed && i > 0 && types[i - 1] == types[i];
+    for (int sq = rising ? squares[i - 1] + 1 : 0; sq < 64; sq++) {
+      if (!pawn_square(types[i], sq)) continue;
+      if (!fixed && !free_square(sq, mine ? static_cast<int>(i) : static_cast<int>(nm),
+                                 mine ? 0 : static_cast<int>(i)))
+        continue;
+      squares[i] = sq;
+      self(self, first + 1, last, fixed, f);
+    }
+  };
+  for (const Pair& pair : pairs) {
+    p.wk = white ? pair.k1 : pair.k2;
+    p.bk = white ? pair.k2 : pair.k1;
+    if (en_passant) {
+      // Every position of the pair with an en passant square: one of the
+      // other side's pawns just past its double step, a mover's pawn beside it.
+      for (size_t i = 0; i < no; i++)
+        for (size_t j = 0; j < nm; j++) {
+          if (other[i] != 1 || mover[j] != 1) continue;
+          const unsigned fixed = (1u << j) | (1u << (nm + i));
+          for (int file = 0; file < 8; file++)
+            for (const int beside : {file - 1, file + 1}) {
+              if (beside < 0 || beside > 7) continue;
+              const int rank = white ? 4 : 3;
+              opp[i] = rank * 8 + file;
+              own[j] = rank * 8 + beside;
+              const unsigned ep = static_cast<unsigned>(opp[i] + (white ? 8 : -8));
+              walk(walk, 0, nm + no, fixed, [&]() {
+                p.ep = kNoEnPassant;
+                if (!table_walk::Legal(m, p)) return;
+                const std::vector<unsigned> eps = table_walk::EnPassantSquares(m, p);
+                if (std::find(eps.begin(), eps.end(), ep) == eps.end()) return;
+                p.ep = ep;
+                const uint64_t index_ep = index();
+                EXPECT_LT(index_ep, count) << index_check::Describe(p, index_ep);
+                best = std::max(best, index_ep), found = true;
+              });
+            }
+        }
+    } else {
+      // The mover's placements, highest first by an index with the other
+      // men on the lowest free squares.
+      std::vector<std::pair<uint64_t, std::array<int, 3>>> placements;
+      walk(walk, 0, nm, 0, [&]() {
+        for (size_t i = 0; i < no; i++)
+          for (int sq = 0; sq < 64; sq++)
+            if (pawn_square(other[i], sq) &&
+                free_square(sq, static_cast<int>(nm), static_cast<int>(i))) {
+              opp[i] = sq;
+              break;
+            }
+        const uint64_t i = index();
+        // Men the enumeration excludes give an index far past every table.
+        if (i < (uint64_t{1} << 40)) placements.push_back({i, {own[0], own[1], own[2]}});
+      });
+      std::sort(placements.begin(), placements.end(),
+                [](const auto& a, const auto& b) { return a.first > b.first; });
+      for (const auto& placement : placements) {
+        std::copy(placement.second.begin(), placement.second.begin() + nm, own);
+        walk(walk, nm, nm + no, 0, [&]() {
+          if (!legal()) return;
+          const uint64_t i = index();
+          EXPECT_LT(i, count) << index_check::Describe(p, i);
+          best = std::max(best, i), found = true;
+        });
+        if (found) break;
+      }
+    }
+    if (found) break;
+  }
+  ASSERT_TRUE(found);
+  EXPECT_EQ(best + 1, count) << t.table.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(SixMen, SixMenWithPawns, ::testing::ValuesIn(Sides(Tables::kWithPawns)),
+                         Name);
 
 class SixMenSides : public ::testing::TestWithParam<TableSide> {};
 
@@ -240,7 +435,7 @@ TEST_P(SixMenSides, RandomPositionsSymmetriesAndClasses) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SixMen, SixMenSides, ::testing::ValuesIn(Sides(false)), Name);
+INSTANTIATE_TEST_SUITE_P(SixMen, SixMenSides, ::testing::ValuesIn(Sides(Tables::kAll)), Name);
 
 // Input outside the domain (a man of the side to move on an excluded square,
 // touching kings) gets an index at or beyond the count; the sanitizer builds
