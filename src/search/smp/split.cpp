@@ -28,6 +28,13 @@ int Limit() {
   return limit < MAX_THREADS ? limit : MAX_THREADS;
 }
 
+// Threads without work, the splitting thread not counted.
+int IdleThreads(int limit) {
+  int idle = 0;
+  for (int t = 0; t < limit; t++) idle += LoadRelaxed(shared->thread_work[t]) == nullptr;
+  return idle;
+}
+
 SearchState* FirstFree(int first, int last) {
   SharedState& s = *shared;
   for (int i = first; i <= last; i++) {
@@ -112,11 +119,12 @@ SearchState* CopyToSMP(SearchState* parent, int tid) {
 
 int Thread(SearchState* tree) {
   SharedState& s = *shared;
+  // A look without the lock first: the idle count the caller saw may already
+  // be spoken for, and a refusal then costs no trip of lock_threads.
+  if (!IdleThreads(Limit())) return 0;
   Lock(s.lock_threads);
   const int limit = Limit();
-  int idle = 0;
-  for (int t = 0; t < limit; t++) idle += LoadRelaxed(s.thread_work[t]) == nullptr;
-  if (!idle || LoadRelaxed(tree->stop)) {
+  if (!IdleThreads(limit) || LoadRelaxed(tree->stop)) {
     Unlock(s.lock_threads);
     return 0;
   }
@@ -155,8 +163,13 @@ int Thread(SearchState* tree) {
     Unlock(s.lock_threads);
     return 0;
   }
-  for (int t = 0; t < limit; t++)
-    if (tree->workers[t]) StoreRelaxed(s.thread_work[t], tree->workers[t]);
+  // Release: a helper that sees its block sees it prepared, and starts on
+  // it without taking lock_threads.
+  for (int t = 0; t < limit; t++) {
+    if (!tree->workers[t]) continue;
+    StoreRelease(s.thread_work[t], tree->workers[t]);
+    TakeIdle(t);
+  }
   Unlock(tree->lock);
   Unlock(s.lock_threads);
   ThreadWait(self, tree);

@@ -31,6 +31,9 @@ PlatformThread* handles[MAX_THREADS];
 int32_t running[MAX_THREADS];
 bool exit_hook_set = false;
 
+// Whether thread t is counted in idle_threads (under lock_threads).
+int32_t idle_counted[MAX_THREADS];
+
 // Set at program exit. The thread that exits may have been searching a block
 // of a worker's split; that worker would wait for it for ever, so at exit a
 // thread waiting at its split gives up the wait.
@@ -129,6 +132,7 @@ void ThreadInit(int tid) {
     slot = block;
   }
   Lock(s.lock_threads);
+  idle_counted[tid] = 0;
   // Release: whoever sees this thread ready sees its blocks.
   StoreRelease(s.threads_ready, s.threads_ready + 1);
   Unlock(s.lock_threads);
@@ -151,52 +155,76 @@ void ThreadInit(int tid) {
   StoreRelease(running[tid], 0);
 }
 
+void CountIdle(int tid) {
+  if (idle_counted[tid]) return;
+  idle_counted[tid] = 1;
+  AddLocked(shared->idle_threads, 1);
+}
+
+void TakeIdle(int tid) {
+  if (!idle_counted[tid]) return;
+  idle_counted[tid] = 0;
+  AddLocked(shared->idle_threads, -1);
+}
+
 int ThreadWait(int tid, SearchState* waiting) {
   SharedState& s = *shared;
-  for (;;) {
-    Lock(s.lock_threads);
-    AddLocked(s.idle_threads, 1);
-    Unlock(s.lock_threads);
-
-    SearchState* work;
-    // Thread 0 waiting for the workers of its split keeps answering input and
-    // the clock, which its node countdown does only while it searches.
-    const bool polls = tid == 0 && waiting;
-    uint32_t spins = 0;
-    uint64_t next_poll = 0;
-    for (;;) {
-      work = LoadRelaxed(s.thread_work[tid]);
-      if (work) break;
-      if (waiting ? LoadRelaxed(waiting->worker_count) == 0 || LoadRelaxed(exiting)
-                  : LoadRelaxed(s.threads_quit) != 0)
-        break;
-      PlatformSpinPause();
-      ++spins;
-      if (spins >= kSpinsBeforeYield) PlatformYield();
-      if (polls && (spins & 1023) == 0) {
-        const uint64_t now = PlatformTickCountMs();
-        if (!next_poll) {
-          next_poll = now + kWaitPollMs;
-        } else if (now >= next_poll) {
-          next_poll = now + kWaitPollMs;
-          PollInputAndTime(waiting, waiting->split_ply);
-        }
-      }
-    }
-    // The order to end; idle_threads is reset by whoever gave it.
-    if (!work && !waiting) return 0;
-
+  // A splitter comes with its own block already handed to it; everyone else
+  // starts by waiting.
+  SearchState* work = LoadAcquire(s.thread_work[tid]);
+  if (!work) {
     Lock(s.lock_threads);
     work = LoadRelaxed(s.thread_work[tid]);
-    if (!work) {
-      work = waiting;
-      StoreRelaxed(s.thread_work[tid], waiting);
-    }
-    AddLocked(s.idle_threads, -1);
+    if (!work) CountIdle(tid);
     Unlock(s.lock_threads);
+  }
+  for (;;) {
+    if (!work) {
+      // Thread 0 waiting for the workers of its split keeps answering input
+      // and the clock, which its node countdown does only while it searches.
+      const bool polls = tid == 0 && waiting;
+      uint32_t spins = 0;
+      uint64_t next_poll = 0;
+      for (;;) {
+        // Acquire: a block handed over is seen prepared.
+        work = LoadAcquire(s.thread_work[tid]);
+        if (work) break;
+        if (waiting ? LoadRelaxed(waiting->worker_count) == 0 || LoadRelaxed(exiting)
+                    : LoadRelaxed(s.threads_quit) != 0)
+          break;
+        PlatformSpinPause();
+        ++spins;
+        if (spins >= kSpinsBeforeYield) PlatformYield();
+        if (polls && (spins & 1023) == 0) {
+          const uint64_t now = PlatformTickCountMs();
+          if (!next_poll) {
+            next_poll = now + kWaitPollMs;
+          } else if (now >= next_poll) {
+            next_poll = now + kWaitPollMs;
+            PollInputAndTime(waiting, waiting->split_ply);
+          }
+        }
+      }
+      // The order to end; idle_threads is reset by whoever gave it.
+      if (!work && !waiting) return 0;
+      if (!work) {
+        // The split waited for is finished, unless a block came meanwhile.
+        Lock(s.lock_threads);
+        work = LoadRelaxed(s.thread_work[tid]);
+        if (!work) {
+          work = waiting;
+          StoreRelaxed(s.thread_work[tid], waiting);
+        }
+        TakeIdle(tid);
+        Unlock(s.lock_threads);
+      }
+    }
 
     if (work == waiting) return 0;
     if (work == ThreadEndMark()) {
+      Lock(s.lock_threads);
+      TakeIdle(tid);
+      Unlock(s.lock_threads);
       if (!waiting) return 0;
       // Ending is only ordered while no search runs, so a split should not
       // see it; should it happen, the split is finished first and the mark
@@ -218,8 +246,20 @@ int ThreadWait(int tid, SearchState* waiting) {
     StoreRelaxed(parent->worker_count, parent->worker_count - 1);
     parent->workers[tid] = nullptr;
     Unlock(parent->lock);
-    if (LoadRelaxed(s.thread_work[tid]) != ThreadEndMark())
-      StoreRelaxed(s.thread_work[tid], nullptr);
+    // The next wait starts in the same hold of the lock: worker_count only
+    // changes under lock_threads, so a split waited for that this merge
+    // finished is seen here and needs no wait at all.
+    work = LoadRelaxed(s.thread_work[tid]);
+    if (work != ThreadEndMark()) {
+      if (waiting && LoadRelaxed(waiting->worker_count) == 0) {
+        work = waiting;
+        StoreRelaxed(s.thread_work[tid], waiting);
+      } else {
+        work = nullptr;
+        StoreRelaxed(s.thread_work[tid], nullptr);
+        CountIdle(tid);
+      }
+    }
     Unlock(s.lock_threads);
   }
 }
@@ -295,7 +335,10 @@ void EndSearchThreads() {
   while (LoadAcquire(s.threads_started) != 0) {
   }
   StoreRelaxed(s.threads_quit, 0);
+  Lock(s.lock_threads);
+  for (int32_t& counted : idle_counted) counted = 0;
   StoreRelaxed(s.idle_threads, 0);
+  Unlock(s.lock_threads);
 }
 
 void EndThreadsFrom(int first) {

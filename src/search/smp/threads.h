@@ -29,6 +29,15 @@ void ThreadInit(int tid);
 // searched blocks of other splits meanwhile. Returns 0.
 int ThreadWait(int tid, SearchState* waiting);
 
+// The idle count of the waiting threads. A thread counts itself idle when it
+// starts to wait for work (CountIdle); the split that hands it a block takes
+// it off the count at once (TakeIdle), so that no other node is offered to
+// it meanwhile and the thread starts its search without taking lock_threads.
+// A thread that stops waiting for another reason takes itself off. Both are
+// called under lock_threads; TakeIdle does nothing for a thread not counted.
+void CountIdle(int tid);
+void TakeIdle(int tid);
+
 // The merge of a finished block into the node it worked for; the caller holds
 // lock_threads and the parent's lock.
 void CopyFromSMP(SearchState* parent, SearchState* block, int value);

@@ -194,6 +194,24 @@ TEST_F(SmpThreads, ASplitterWaitsUntilItsWorkersAreDoneAndGetsItsRecordBack) {
   shared->thread_work[0] = nullptr;
 }
 
+// A split takes the threads it hands blocks to off the idle count; a thread
+// that was never counted (one that has not reached its idle loop yet) must
+// not take another's place, nor may a thread be counted twice.
+TEST_F(SmpThreads, TheIdleCountHoldsEachWaitingThreadOnce) {
+  Lock(shared->lock_threads);
+  CountIdle(2);
+  CountIdle(2);
+  CountIdle(5);
+  EXPECT_EQ(shared->idle_threads, 2);
+  TakeIdle(2);
+  TakeIdle(2);
+  TakeIdle(3);
+  EXPECT_EQ(shared->idle_threads, 1);
+  TakeIdle(5);
+  EXPECT_EQ(shared->idle_threads, 0);
+  Unlock(shared->lock_threads);
+}
+
 TEST_F(SmpThreads, AWorkerToldToEndLeavesItsIdleLoop) {
   shared->thread_work[3] = ThreadEndMark();
   Watchdog guard("idle loop end", 20);
