@@ -68,22 +68,24 @@ int EvaluateMaterialDynamic(SearchState* tree, int side) {
   return score;
 }
 
-int EvaluateMaterial(SearchState* tree) {
+int BadTradeSign(SearchState* tree) {
   const Position& p = tree->position;
-  int score = p.material_evaluation + EvaluateMaterialDynamic(tree, white) -
-              EvaluateMaterialDynamic(tree, black);
   const int minor = p.total_knights[white] + p.total_bishops[white] - p.total_knights[black] -
                     p.total_bishops[black];
   const int major = p.total_rooks[white] - p.total_rooks[black] +
                     2 * (p.total_queens[white] - p.total_queens[black]);
   const int pieces_w = p.total_pieces[white], pieces_b = p.total_pieces[black];
   if ((minor || major) && std::abs(pieces_w - pieces_b) != 2) {
-    if (pieces_w > pieces_b)
-      score += bad_trade;
-    else if (pieces_w < pieces_b)
-      score -= bad_trade;
+    if (pieces_w > pieces_b) return 1;
+    if (pieces_w < pieces_b) return -1;
   }
-  return score;
+  return 0;
+}
+
+int EvaluateMaterial(SearchState* tree) {
+  const Position& p = tree->position;
+  return p.material_evaluation + EvaluateMaterialDynamic(tree, white) -
+         EvaluateMaterialDynamic(tree, black) + BadTradeSign(tree) * bad_trade;
 }
 
 // The "side to move" here is the game's (global wtm), not the evaluated

@@ -140,7 +140,7 @@ int EvaluateBishops(SearchState* tree, int side) {
   return score;
 }
 
-int EvaluateRooks(SearchState* tree, int side) {
+int EvaluateRooksWithLines(SearchState* tree, int side, Bitboard* lines) {
   const Position& p = tree->position;
   const PawnHashEntry& entry = tree->pawn_entry;
   const int enemy = side ^ 1;
@@ -150,16 +150,18 @@ int EvaluateRooks(SearchState* tree, int side) {
   const int open = entry.open_files;
   const int open_count = pop_cnt_8bit[open];
   const int seventh = side ? 6 : 1, eighth = side ? 7 : 0;
-  int score = 0;
+  int score = 0, count = 0;
   for (Bitboard b = own_rooks; b; b &= b - 1) {
     const int sq = LSB(b);
     const int f = File(sq), r = Rank(sq);
-    const Bitboard attacks = RookAttacks(sq, all_men);
     if (open & (1 << f)) {
       score += rook_open_file[open_count][f];
     } else {
-      const int rank_files = static_cast<int>((attacks & rank_mask[r]) >> (8 * r));
-      if (open_count > 0 && !(rank_files & open)) score -= rook_reaches_open_file;
+      if (open_count > 0) {
+        const Bitboard attacks = RookAttacks(sq, all_men);
+        const int rank_files = static_cast<int>((attacks & rank_mask[r]) >> (8 * r));
+        if (!(rank_files & open)) score -= rook_reaches_open_file;
+      }
       if (!(Pawns(p, side) & file_mask[f])) score += rook_half_open_file;
     }
     // Behind a passer of either colour.
@@ -169,15 +171,24 @@ int EvaluateRooks(SearchState* tree, int side) {
       score += rook_behind_passed_pawn;
     if (r == seventh && (Rank(enemy_king) == eighth || (Pawns(p, enemy) & rank_mask[r]))) {
       score += rook_on_7th;
-      if (attacks & own_rooks & rank_mask[r]) score += rook_connected_7th_rank;
+      if (RookAttacks(sq, all_men) & own_rooks & rank_mask[r]) score += rook_connected_7th_rank;
     }
     if (tree->attack_material[side]) {
-      const int d =
-          (RookAttacks(sq, x_ray) & king_attacks[enemy_king]) ? 1 : Distance(sq, enemy_king);
+      // Through the own rooks and queens; the mobility term gets the set
+      // through `lines`.
+      const Bitboard through = RookAttacks(sq, x_ray);
+      if (count < kMaxRooks) lines[count] = through;
+      count++;
+      const int d = (through & king_attacks[enemy_king]) ? 1 : Distance(sq, enemy_king);
       score += KingTropism(tree, side, king_tropism_r, d);
     }
   }
   return score;
+}
+
+int EvaluateRooks(SearchState* tree, int side) {
+  Bitboard lines[kMaxRooks];
+  return EvaluateRooksWithLines(tree, side, lines);
 }
 
 int EvaluateQueens(SearchState* tree, int side) {
@@ -204,7 +215,7 @@ int EvaluateQueens(SearchState* tree, int side) {
   return score;
 }
 
-int EvaluateMobility(SearchState* tree, int side) {
+int EvaluateMobilityWithLines(SearchState* tree, int side, const Bitboard* lines) {
   const Position& p = tree->position;
   const int enemy = side ^ 1;
   const Bitboard all_men = AllMen(p), own_men = Occupied(p, side);
@@ -243,9 +254,11 @@ int EvaluateMobility(SearchState* tree, int side) {
     const Bitboard occupancy = all_men & ~sliders;
     const Bitboard targets = Queens(p, enemy) | Kings(p, enemy);
     const Bitboard blocked = own_men & ~sliders;
+    // A board edited beyond the legal counts has more rooks than `lines` holds.
+    if (PopCnt(own_rooks) > kMaxRooks) lines = nullptr;
     for (Bitboard b = own_rooks; b; b &= b - 1) {
       const int sq = LSB(b);
-      const Bitboard att = RookAttacks(sq, occupancy);
+      const Bitboard att = lines ? *lines++ : RookAttacks(sq, occupancy);
       const Bitboard reach = (att & ~blocked) | set_mask[sq];
       rook_score += attacks_enemy * PopCnt(att & targets) + supports_slider * PopCnt(att & sliders);
       for (int i = 0; i < 4; i++)
@@ -254,6 +267,10 @@ int EvaluateMobility(SearchState* tree, int side) {
     }
   }
   return rook_score * lower_r_percent / 10 + bishop_score;
+}
+
+int EvaluateMobility(SearchState* tree, int side) {
+  return EvaluateMobilityWithLines(tree, side, nullptr);
 }
 
 int EvaluateKings(SearchState* tree, int ply, int side) {

@@ -21,6 +21,8 @@ void PreEvaluate(SearchState* tree);
 // Material, winning chances and draw rules (White-relative unless said).
 int EvaluateMaterial(SearchState* tree);
 int EvaluateMaterialDynamic(SearchState* tree, int side);
+// +1 when the bad-trade weight counts for White, -1 for Black, 0 neither.
+int BadTradeSign(SearchState* tree);
 int EvaluateWinningChances(SearchState* tree, int side);  // 1 when side can still win
 int EvaluateMate(SearchState* tree, int side);            // bonus for side, the side ahead
 int EvaluateDraws(SearchState* tree, int ply, int can_win, int score);
@@ -47,6 +49,16 @@ int EvaluateRooks(SearchState* tree, int side);
 int EvaluateQueens(SearchState* tree, int side);
 int EvaluateDevelopment(SearchState* tree, int ply, int side);
 int EvaluateMobility(SearchState* tree, int side);
+// The same two terms for the driver: when the side has attack material the
+// rook term leaves, rook by rook (lowest square first), the attack set
+// through the side's own rooks and queens in `lines` (room for kMaxRooks),
+// and the mobility term takes them from there instead of looking them up
+// again (null: it looks them up).
+// Sets beyond the first kMaxRooks are not kept, and the mobility term then
+// looks every one up itself.
+constexpr int kMaxRooks = 10;  // the most a set-up position may have
+int EvaluateRooksWithLines(SearchState* tree, int side, Bitboard* lines);
+int EvaluateMobilityWithLines(SearchState* tree, int side, const Bitboard* lines);
 int EvaluateKings(SearchState* tree, int ply, int side);
 
 // The game position's evaluation term by term from White's point of view, as

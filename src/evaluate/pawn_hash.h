@@ -69,3 +69,13 @@ inline void PawnHashStore(PawnHashEntry* slot, const PawnHashEntry& entry) {
   const uint64_t count = (last >> 32) + 2;
   __atomic_store_n(&words[4], (copy[4] & (kCountUnit - 1)) | (count << 32), __ATOMIC_RELEASE);
 }
+
+// Starts loading the entry of a pawn key (an entry may span two cache
+// lines), so that the evaluation a little later finds it in cache.
+inline void PawnHashPrefetch(uint64_t key) {
+  if (!pawn_hash_table) return;
+  const PawnHashEntry* slot =
+      &pawn_hash_table[static_cast<uint32_t>(key) & static_cast<uint32_t>(pawn_hash_mask)];
+  __builtin_prefetch(slot);
+  __builtin_prefetch(reinterpret_cast<const char*>(slot) + sizeof(PawnHashEntry) - 1);
+}

@@ -1,6 +1,7 @@
 // Linux implementation of the platform layer.
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,12 +66,26 @@ uint64_t PlatformTickCountMs() {
   return static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
 }
 
+// The hash tables are probed at random addresses. On 4 KB pages nearly every
+// probe also misses the address-translation cache, which costs as much as
+// the memory access itself (more under a hypervisor); 2 MB pages keep their
+// translations cached. So a block of half a huge page or more is placed on
+// whole huge pages and the kernel is asked to back it with them (a refusal
+// only leaves the small pages).
+constexpr std::size_t kHugePage = std::size_t{1} << 21;
+
 void* PlatformTryAllocZeroed(std::size_t size, std::size_t alignment) {
   if (alignment < sizeof(void*)) alignment = sizeof(void*);
   void* memory = nullptr;
   if (size == 0) size = 1;
+  const bool huge = size >= kHugePage / 2;
+  if (huge) {
+    size = (size + kHugePage - 1) & ~(kHugePage - 1);
+    if (alignment < kHugePage) alignment = kHugePage;
+  }
   if (posix_memalign(&memory, alignment, size) != 0) return nullptr;
-  if (memory) std::memset(memory, 0, size);
+  if (huge) madvise(memory, size, MADV_HUGEPAGE);
+  std::memset(memory, 0, size);
   return memory;
 }
 

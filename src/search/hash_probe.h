@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "board/random.h"
 #include "search/hash.h"
 #include "search/records.h"
 
@@ -59,11 +60,31 @@ inline uint64_t HashKeyOf(const SearchState* tree, int wtm) {
   return wtm ? tree->position.hash_key : ~tree->position.hash_key;
 }
 
-// Starts loading the bucket of tree's position (a bucket may span two cache
-// lines), so that the probe a little later finds it in cache.
-inline void HashPrefetch(const SearchState* tree, int wtm) {
+// Starts loading the bucket of a key (a bucket may span two cache lines), so
+// that the probe a little later finds it in cache.
+inline void HashPrefetchKey(uint64_t key) {
   const HashBucket* bucket =
-      trans_ref + (static_cast<uint32_t>(HashKeyOf(tree, wtm)) & static_cast<uint32_t>(hash_mask));
+      trans_ref + (static_cast<uint32_t>(key) & static_cast<uint32_t>(hash_mask));
   __builtin_prefetch(bucket);
   __builtin_prefetch(reinterpret_cast<const char*>(bucket) + sizeof(HashBucket) - 1);
+}
+
+// The same for tree's position with `wtm` to move.
+inline void HashPrefetch(const SearchState* tree, int wtm) {
+  HashPrefetchKey(HashKeyOf(tree, wtm));
+}
+
+// The key the position after `move` (by `wtm`, at `ply`) is stored under,
+// close enough to prefetch its bucket before the move is made: the pieces'
+// squares and the en passant square that goes; castling rights, a new en
+// passant square and the square of a pawn taken en passant are left out,
+// which costs at worst a useless prefetch. A move word from the table may be
+// garbage, so its piece codes are masked into the tables.
+inline uint64_t ChildKeyGuess(const SearchState* tree, int ply, int wtm, Move move) {
+  const int from = From(move), to = To(move);
+  const int piece = Piece(move) % 7, captured = Captured(move) % 7, promote = Promote(move) % 7;
+  uint64_t key = tree->position.hash_key ^ enpassant_random[tree->status[ply].enpassant & 63];
+  key ^= randoms[wtm][piece][from] ^ randoms[wtm][promote ? promote : piece][to] ^
+         randoms[wtm ^ 1][captured][to];  // type 0 is all zero
+  return wtm ? ~key : key;                // the other side is to move there
 }

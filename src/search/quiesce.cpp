@@ -10,13 +10,35 @@
 #include "board/bitboard.h"
 #include "board/board.h"
 #include "board/masks.h"
+#include "board/random.h"
 #include "evaluate/evaluate.h"
+#include "evaluate/pawn_hash.h"
 #include "search/search.h"
 #include "search/variation.h"
 
 const int pc_values[7] = {0, 100, 300, 300, 500, 900, 9900};
 const int p_vals[7] = {0, 1, 3, 3, 5, 9, 99};
 const int p_values[13] = {10000, 900, 500, 300, 300, 100, 0, 100, 300, 300, 500, 900, 9900};
+
+namespace {
+
+// The pawn key after a capture that moves or takes a pawn.
+inline uint64_t PawnKeyAfter(const Position& p, int wtm, Move move) {
+  const int from = From(move), to = To(move);
+  uint64_t key = p.pawn_hash_key;
+  if (Piece(move) == pawn) {
+    key ^= randoms[wtm][pawn][from];
+    if (!Promote(move)) key ^= randoms[wtm][pawn][to];
+  }
+  if (Captured(move) == pawn) {
+    // En passant takes the pawn beside `from`, behind the empty `to`.
+    const int victim = p.board[to] ? to : to + (wtm ? -8 : 8);
+    key ^= randoms[wtm ^ 1][pawn][victim];
+  }
+  return key;
+}
+
+}  // namespace
 
 int Quiesce(SearchState* tree, int alpha, int beta, int wtm, int ply) {
   // Step 1: count the node (thread 0's poll counts it down too).
@@ -61,6 +83,8 @@ int Quiesce(SearchState* tree, int alpha, int beta, int wtm, int ply) {
       key = Swap(tree, From(move), To(move), wtm);
       if (key < 0) continue;
     }
+    // The child's evaluation reads a new pawn structure: start loading it.
+    if (Piece(move) == pawn || victim == pawn) PawnHashPrefetch(PawnKeyAfter(p, wtm, move));
     start[kept] = move;
     keys[kept] = key;
     kept++;
@@ -92,20 +116,24 @@ int Quiesce(SearchState* tree, int alpha, int beta, int wtm, int ply) {
 
 int Swap(SearchState* tree, int from, int to, int wtm) {
   const Position& p = tree->position;
-  Bitboard occupied = AllMen(p);
-  Bitboard attacks = AttacksTo(tree, to);
   int gains[34];
   int n = 1;
   gains[0] = p_values[p.board[to] + 6];
   int type = p.board[from] < 0 ? -p.board[from] : p.board[from];
   int on_square = pc_values[type];
 
-  occupied ^= Bitboard{1} << from;
-  if (type != knight && type != king) {
-    if (type & 1) attacks |= BishopAttacks(to, occupied) & p.bishops_queens;
-    if (type == pawn || type == rook || type == queen)
-      attacks |= RookAttacks(to, occupied) & p.rooks_queens;
-  }
+  // The attackers of `to` once the mover has left `from`, with the sliders
+  // behind it. A knight never stands on a line through `to`, a bishop only on
+  // a diagonal, a rook or a pawn push only on a rank or file, so looking the
+  // sliders up without the mover adds exactly the x-rays it uncovers. A king
+  // uncovers none: its lines are looked up with it still on the board.
+  Bitboard occupied = AllMen(p) ^ (Bitboard{1} << from);
+  const Bitboard lines = type == king ? AllMen(p) : occupied;
+  Bitboard attacks =
+      (pawn_attacks[black][to] & Pawns(p, white)) | (pawn_attacks[white][to] & Pawns(p, black)) |
+      (knight_attacks[to] & (Knights(p, white) | Knights(p, black))) |
+      (king_attacks[to] & (Kings(p, white) | Kings(p, black))) |
+      (BishopAttacks(to, lines) & p.bishops_queens) | (RookAttacks(to, lines) & p.rooks_queens);
   attacks &= occupied;
 
   int side = wtm ^ 1;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "evaluate/material_entry.h"
 #include "evaluate/pawn_entry.h"
 
 // A side mated at ply p scores p - MATE, its opponent MATE - p.
@@ -108,6 +109,10 @@ struct alignas(128) SearchState {
   int32_t worker_count;
   int32_t split_alpha, split_beta, split_value, split_side, split_depth, split_ply, split_threat;
   int32_t in_use;
+  // The evaluation's cache of material facts, by piece and pawn counts. An
+  // all-zero entry matches no position, so a zeroed block needs no set-up,
+  // and a copied block need not carry it.
+  alignas(64) MaterialEntry material_cache[kMaterialCacheSize];
 };
 
 // Room a ply's list may need in move_list: more than any position has moves.

@@ -10,6 +10,7 @@
 #include "board/material.h"
 #include "board/random.h"
 #include "egtb/probe.h"  // up: nodes probe the tables
+#include "evaluate/pawn_hash.h"
 #include "search/hash_probe.h"
 #include "search/interrupt.h"
 #include "search/smp/locks.h"
@@ -62,6 +63,11 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
   Position& position = tree->position;
   const int opponent = wtm ^ 1;
 
+  // The null move's position (the side to move passed, no en passant square)
+  // is probed soon after this node's own probe: its bucket starts loading now.
+  if (do_null && depth >= null_min + kPly)
+    HashPrefetchKey(HashKeyOf(tree, opponent) ^ enpassant_random[tree->status[ply].enpassant & 63]);
+
   // Step 2: draws by repetition and by the fifty-move rule.
   if (RepetitionCheck(tree, ply, wtm)) {
     const int value = shared->draw_scores[wtm];
@@ -89,6 +95,11 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
     default:
       break;
   }
+
+  // The first move searched is usually the table's: its child's bucket
+  // starts loading while the null move is searched.
+  if (tree->hash_move[ply] && depth >= 2 * kPly)
+    HashPrefetchKey(ChildKeyGuess(tree, ply, wtm, tree->hash_move[ply]));
 
   // Step 4: endgame tables, within the iteration's depth of the root and
   // only right after a capture (or near the root), where a position first
@@ -182,7 +193,12 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
     if (!phase) break;
     const Move move = tree->current_move[ply];
     MakeMove(tree, ply, move, wtm);
-    if (depth >= 2 * kPly) HashPrefetch(tree, opponent);
+    // The child probes the table, or near the leaves evaluates at once:
+    // start loading its bucket, or its pawn entry when pawns changed.
+    if (depth >= 2 * kPly)
+      HashPrefetch(tree, opponent);
+    else if (position.pawn_hash_key != tree->save_pawn_hash_key[ply])
+      PawnHashPrefetch(position.pawn_hash_key);
     if (!in_check && Attacked(tree, position.king_square[wtm], opponent)) {
       tree->nodes++;
       UnmakeMove(tree, ply, move, wtm);

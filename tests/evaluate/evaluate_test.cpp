@@ -252,3 +252,31 @@ TEST_F(EvalTest, RookBehindAPasserCountsOnlyFromBehind) {
 }
 
 }  // namespace
+
+// The record caches what the counts of men decide (material terms, phase,
+// attack flags, lazy margins): a changed weight must still show at once, and
+// positions of other counts must not read each other's facts.
+TEST_F(EvalTest, MaterialFactsFollowTheWeightsAndTheCounts) {
+  WeightSnapshot weights;
+  // White has traded a bishop for three pawns' worth less: the bad-trade rule.
+  constexpr const char* kTrade = "4k3/pppp1ppp/8/8/8/8/PPPPPPPP/RN2K3 w - -";
+  const int before = Score(kTrade);
+  const int sign = BadTradeSign(tree);
+  ASSERT_NE(sign, 0);
+  bad_trade += 40;
+  EXPECT_EQ(Score(kTrade), before + sign * 40);
+  bad_trade -= 40;
+
+  // Alternating positions of different counts on one record, each scored as
+  // a fresh record scores it.
+  constexpr const char* kPositions[] = {
+      "r3k2r/pppq1ppp/8/8/8/8/PPPQ1PPP/N3K2R w - -", "4k3/8/8/8/8/8/8/2B1K3 w - -",
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", kTrade};
+  int fresh[4];
+  for (int i = 0; i < 4; i++) {
+    std::memset(static_cast<void*>(tree->material_cache), 0, sizeof tree->material_cache);
+    fresh[i] = Score(kPositions[i]);
+  }
+  for (int round = 0; round < 3; round++)
+    for (int i = 0; i < 4; i++) EXPECT_EQ(Score(kPositions[i]), fresh[i]) << kPositions[i];
+}
