@@ -27,7 +27,14 @@ done
 make_scratch
 mkdir "$scratch/old" "$scratch/new"
 
-# run WHO BINARY: prints "nodes nodes_per_second cpu_seconds", the rate from
+# Two cores of those this script may use; each run is pinned to one and the
+# two swap every round, so neither binary keeps the better core (left to the
+# kernel, the placement alone made main against main come out 1.04).
+cores=($(taskset -cp $$ | awk -F': ' '{print $2}' | tr ',' '\n' |
+  awk -F- '{for (c = $1; c <= ($2 == "" ? $1 : $2); c++) print c}' | head -2))
+[ ${#cores[@]} -eq 2 ] || { echo "needs two processors" >&2; exit 1; }
+
+# run WHO BINARY CORE: prints "nodes nodes_per_second cpu_seconds", the rate from
 # the engine's clock (wall time) and the processor time the whole process
 # used; each binary runs in its own directory, for the log files. On a
 # machine with more running threads than processors the wall-time rate also
@@ -37,15 +44,16 @@ run() {
   (
     cd "$scratch/$1"
     TIMEFORMAT=%U
-    { time printf 'bench\nquit\n' | "$2" >engine.out 2>&1; } 2>cpu.out
+    { time printf 'bench\nquit\n' | taskset -c "$3" "$2" >engine.out 2>&1; } 2>cpu.out
     awk -v cpu="$(cat cpu.out)" '/^Total nodes:/ {n = $NF} /^Raw nodes per second:/ {r = $NF}
                                  END {print n, r, cpu}' engine.out
   )
 }
 
 for ((round = 1; round <= rounds; round++)); do
-  run old "$old" >"$scratch/old.out" &
-  run new "$new" >"$scratch/new.out" &
+  first=${cores[round % 2]} second=${cores[(round + 1) % 2]}
+  run old "$old" "$first" >"$scratch/old.out" &
+  run new "$new" "$second" >"$scratch/new.out" &
   wait
   echo "$(cat "$scratch/old.out") $(cat "$scratch/new.out")" >>"$scratch/results"
   echo "round $round of $rounds done" >&2
