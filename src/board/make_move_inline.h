@@ -22,6 +22,12 @@ inline constexpr Bitboard kInBishopsQueens[8] = {0, 0, 0, kAll, 0, kAll, 0, 0};
 inline constexpr Bitboard kInRooksQueens[8] = {0, 0, 0, 0, kAll, kAll, 0, 0};
 inline constexpr int8_t kUnits[8] = {0, 0, 3, 3, 5, 9, 0, 0};
 
+// The board code of a man of `side` (pieces[side][type]).
+template <int side>
+constexpr int8_t Code(int type) {
+  return static_cast<int8_t>(side == white ? type : -type);
+}
+
 // Byte offset in Position of each type's Black count (White's follows it), and
 // the step by which it changes; none and king point harmlessly at the pawn
 // count with a step of 0.
@@ -138,7 +144,7 @@ inline void MakePromotion(Position& p, int to, int promote, uint64_t& hash, uint
   Boards(p, side, promote) ^= bit;
   hash ^= randoms[side][pawn][to] ^ randoms[side][promote][to];
   pawn_hash ^= randoms[side][pawn][to];
-  p.board[to] = static_cast<int8_t>(pieces[side][promote]);
+  p.board[to] = Code<side>(promote);
   p.bishops_queens = InRegister(p.bishops_queens) ^ (bit & kInBishopsQueens[promote]);
   p.rooks_queens = InRegister(p.rooks_queens) ^ (bit & kInRooksQueens[promote]);
   p.total_pieces[side] = static_cast<int8_t>(p.total_pieces[side] + kUnits[promote]);
@@ -161,7 +167,7 @@ inline void MakeKingWithRights(Position& p, int ply, int from, int to, uint32_t&
     ToggleMan(p, side, rook, rook_from, rook_to);
     hash ^= randoms[side][rook][rook_from] ^ randoms[side][rook][rook_to];
     p.board[rook_from] = 0;
-    p.board[rook_to] = static_cast<int8_t>(pieces[side][rook]);
+    p.board[rook_to] = Code<side>(rook);
   } else {
     status = WithCastle(status, side, 0);
   }
@@ -199,7 +205,7 @@ template <int side>
   hash ^= moved;
   const int target_was = p.board[to];
   p.board[from] = 0;
-  p.board[to] = static_cast<int8_t>(pieces[side][piece]);
+  p.board[to] = Code<side>(piece);
 
   if (captured) {
     status &= ~kReversibleField;
@@ -240,14 +246,14 @@ inline void UnmakeCapture(Position& p, int to, int captured, bool en_passant) {
     const int c = to + epsq[side];
     Boards(p, enemy, pawn) ^= Bitboard{1} << c;
     Boards(p, enemy, occupied) ^= Bitboard{1} << c;
-    p.board[c] = static_cast<int8_t>(pieces[enemy][pawn]);
+    p.board[c] = Code<enemy>(pawn);
     p.total_pawns[enemy]++;
     return;
   }
   const Bitboard bit = Bitboard{1} << to;
   Boards(p, enemy, captured) ^= bit;
   Boards(p, enemy, occupied) ^= bit;
-  p.board[to] = static_cast<int8_t>(pieces[enemy][captured]);
+  p.board[to] = Code<enemy>(captured);
   p.bishops_queens = InRegister(p.bishops_queens) ^ (bit & kInBishopsQueens[captured]);
   p.rooks_queens = InRegister(p.rooks_queens) ^ (bit & kInRooksQueens[captured]);
   p.total_pieces[enemy] = static_cast<int8_t>(p.total_pieces[enemy] + kUnits[captured]);
@@ -280,7 +286,7 @@ template <int side>
   const int captured = Captured(move);
   ToggleMan(p, side, piece, from, to);
   p.board[to] = 0;
-  p.board[from] = static_cast<int8_t>(pieces[side][piece]);
+  p.board[from] = Code<side>(piece);
 
   if (piece == pawn) {
     if (const int promote = Promote(move)) [[unlikely]]
@@ -292,7 +298,7 @@ template <int side>
       CastlingRook(side, to, rook_from, rook_to);
       ToggleMan(p, side, rook, rook_from, rook_to);
       p.board[rook_to] = 0;
-      p.board[rook_from] = static_cast<int8_t>(pieces[side][rook]);
+      p.board[rook_from] = Code<side>(rook);
     }
   }
 
