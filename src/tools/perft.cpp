@@ -44,12 +44,15 @@ template <int side>
   const Bitboard test = MenToTest<side>(tree, ply);
   uint64_t legal = 0;
   for (const Move* m = start; m < end; m++) {
-    make_move_detail::Make<side>(tree, ply, *m);
-    if (test >> From(*m) & 1)
+    // A copy: the board's byte stores may alias anything, the list included,
+    // and would make every use of *m a reload.
+    const Move move = *m;
+    make_move_detail::Make<side>(tree, ply, move);
+    if (test >> From(move) & 1)
       legal += !Attacked(tree, tree->position.king_square[side], side ^ 1);
     else
       legal++;
-    make_move_detail::Unmake<side>(tree, ply, *m);
+    make_move_detail::Unmake<side>(tree, ply, move);
   }
   return legal;
 }
