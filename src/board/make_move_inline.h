@@ -195,13 +195,14 @@ template <int side>
   uint64_t pawn_hash = pawn_key;
   // The en passant square goes; the reversible count saturates instead of
   // wrapping, so a very long reversible stretch stays a fifty-move draw.
-  status =
-      (status & ~0xffu) + ((status & kReversibleField) != kReversibleField ? kReversibleOne : 0);
+  status &= ~0xffu;
+  status += status < kReversibleField ? kReversibleOne : 0;
 
   const int from = From(move), to = To(move), piece = Piece(move);
   const int captured = Captured(move);
   ToggleMan(p, side, piece, from, to);
-  const uint64_t moved = randoms[side][piece][from] ^ randoms[side][piece][to];
+  const uint64_t* const keys = randoms[side][piece];
+  const uint64_t moved = keys[from] ^ keys[to];
   hash ^= moved;
   const int target_was = p.board[to];
   p.board[from] = 0;

@@ -80,9 +80,10 @@ template <int side>
     return;
   }
   for (Move* m = start; m < end; m++) {
-    make_move_detail::Make<side>(tree, ply, *m);
+    const Move move = *m;
+    make_move_detail::Make<side>(tree, ply, move);
     Perft<side ^ 1>(tree, ply + 1, depth - 1);
-    make_move_detail::Unmake<side>(tree, ply, *m);
+    make_move_detail::Unmake<side>(tree, ply, move);
   }
 }
 
