@@ -42,23 +42,14 @@ inline int8_t& CountOf(Position& p, int type, int side) {
   return reinterpret_cast<int8_t*>(&p)[kCountOffset[type] + side];
 }
 
-// Keeps a value in a general register: the vectoriser would otherwise pair
-// the adjacent rooks_queens and bishops_queens into one 16-byte load, which
-// the two 8-byte stores of the unmake before it cannot forward (a stall on
-// every move).
-inline Bitboard InRegister(Bitboard b) {
-  asm("" : "+r"(b));
-  return b;
-}
-
 // Moves a man of `side` between `from` and `to` on the bitboards, either way
 // (the same exclusive-or makes and unmakes the move).
 inline void ToggleMan(Position& p, int side, int piece, int from, int to) {
   const Bitboard m = (Bitboard{1} << from) | (Bitboard{1} << to);
   Boards(p, side, piece) ^= m;
   Boards(p, side, occupied) ^= m;
-  p.bishops_queens = InRegister(p.bishops_queens) ^ (m & kInBishopsQueens[piece]);
-  p.rooks_queens = InRegister(p.rooks_queens) ^ (m & kInRooksQueens[piece]);
+  p.bishops_queens = p.bishops_queens ^ (m & kInBishopsQueens[piece]);
+  p.rooks_queens = p.rooks_queens ^ (m & kInRooksQueens[piece]);
 }
 
 // The ply status as one word, enpassant in the low byte, castle[black],
@@ -127,8 +118,8 @@ inline void MakeCapture(Position& p, int to, int captured, bool en_passant, uint
   hash ^= randoms[enemy][captured][to];
   Boards(p, enemy, captured) ^= bit;
   Boards(p, enemy, occupied) ^= bit;
-  p.bishops_queens = InRegister(p.bishops_queens) ^ (bit & kInBishopsQueens[captured]);
-  p.rooks_queens = InRegister(p.rooks_queens) ^ (bit & kInRooksQueens[captured]);
+  p.bishops_queens = p.bishops_queens ^ (bit & kInBishopsQueens[captured]);
+  p.rooks_queens = p.rooks_queens ^ (bit & kInRooksQueens[captured]);
   p.total_pieces[enemy] = static_cast<int8_t>(p.total_pieces[enemy] - kUnits[captured]);
   CountOf(p, captured, enemy) =
       static_cast<int8_t>(CountOf(p, captured, enemy) - kCountStep[captured]);
@@ -145,8 +136,8 @@ inline void MakePromotion(Position& p, int to, int promote, uint64_t& hash, uint
   hash ^= randoms[side][pawn][to] ^ randoms[side][promote][to];
   pawn_hash ^= randoms[side][pawn][to];
   p.board[to] = Code<side>(promote);
-  p.bishops_queens = InRegister(p.bishops_queens) ^ (bit & kInBishopsQueens[promote]);
-  p.rooks_queens = InRegister(p.rooks_queens) ^ (bit & kInRooksQueens[promote]);
+  p.bishops_queens = p.bishops_queens ^ (bit & kInBishopsQueens[promote]);
+  p.rooks_queens = p.rooks_queens ^ (bit & kInRooksQueens[promote]);
   p.total_pieces[side] = static_cast<int8_t>(p.total_pieces[side] + kUnits[promote]);
   CountOf(p, promote, side)++;
   p.material_evaluation += piece_values[side][promote] - piece_values[side][pawn];
@@ -173,6 +164,12 @@ inline void MakeKingWithRights(Position& p, int ply, int from, int to, uint32_t&
   }
 }
 
+// Callers compile their loops with the vectoriser's block pass off:
+// it merges the stores of neighbouring Position fields (rooks_queens with
+// bishops_queens, the two keys) into 16- and 32-byte stores and loads, and
+// the next move's 8-byte accesses wait on them (failed store-to-load
+// forwarding on every move).
+//
 // rooks_queens and bishops_queens change by XOR toggles throughout: a captured
 // slider toggles its square once more, so a bishop taking a bishop ends with
 // the square set, and the unmake repeats the same toggles. The common move (no
@@ -196,7 +193,7 @@ template <int side>
   // The en passant square goes; the reversible count saturates instead of
   // wrapping, so a very long reversible stretch stays a fifty-move draw.
   status &= ~0xffu;
-  status += status < kReversibleField ? kReversibleOne : 0;
+  if (status < kReversibleField) status += kReversibleOne;
 
   const int from = From(move), to = To(move), piece = Piece(move);
   const int captured = Captured(move);
@@ -255,8 +252,8 @@ inline void UnmakeCapture(Position& p, int to, int captured, bool en_passant) {
   Boards(p, enemy, captured) ^= bit;
   Boards(p, enemy, occupied) ^= bit;
   p.board[to] = Code<enemy>(captured);
-  p.bishops_queens = InRegister(p.bishops_queens) ^ (bit & kInBishopsQueens[captured]);
-  p.rooks_queens = InRegister(p.rooks_queens) ^ (bit & kInRooksQueens[captured]);
+  p.bishops_queens = p.bishops_queens ^ (bit & kInBishopsQueens[captured]);
+  p.rooks_queens = p.rooks_queens ^ (bit & kInRooksQueens[captured]);
   p.total_pieces[enemy] = static_cast<int8_t>(p.total_pieces[enemy] + kUnits[captured]);
   CountOf(p, captured, enemy) =
       static_cast<int8_t>(CountOf(p, captured, enemy) + kCountStep[captured]);
@@ -269,8 +266,8 @@ inline void UnmakePromotion(Position& p, int to, int promote) {
   p.total_pawns[side]++;
   Boards(p, side, pawn) ^= bit;
   Boards(p, side, promote) ^= bit;
-  p.bishops_queens = InRegister(p.bishops_queens) ^ (bit & kInBishopsQueens[promote]);
-  p.rooks_queens = InRegister(p.rooks_queens) ^ (bit & kInRooksQueens[promote]);
+  p.bishops_queens = p.bishops_queens ^ (bit & kInBishopsQueens[promote]);
+  p.rooks_queens = p.rooks_queens ^ (bit & kInRooksQueens[promote]);
   p.total_pieces[side] = static_cast<int8_t>(p.total_pieces[side] - kUnits[promote]);
   CountOf(p, promote, side)--;
   p.material_evaluation += piece_values[side][pawn] - piece_values[side][promote];

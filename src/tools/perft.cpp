@@ -58,9 +58,8 @@ template <int side>
 }
 
 // One instance per side, with move making inlined: perft is also the
-// benchmark of make, unmake and generation. Both loops are kept scalar: the
-// vectoriser merges the stores of neighbouring Position fields into 16- and
-// 32-byte stores that the next move's 8-byte loads of them wait on.
+// benchmark of make, unmake and generation. Both loops are kept scalar (see
+// make_move_inline.h).
 template <int side>
 [[gnu::optimize("no-tree-slp-vectorize")]] void Perft(SearchState* tree, int ply, int depth) {
   Move* const start = tree->move_list_end[ply - 1];
