@@ -18,14 +18,17 @@ const int rook_F[2] = {61, 5};
 const int rook_G[2] = {62, 6};
 const int rook_H[2] = {63, 7};
 
-void MakeMove(SearchState* tree, int ply, Move move, int wtm) {
+// Scalar code only: see make_move_inline.h.
+[[gnu::optimize("no-tree-slp-vectorize")]] void MakeMove(SearchState* tree, int ply, Move move,
+                                                         int wtm) {
   if (wtm)
     make_move_detail::Make<white>(tree, ply, move);
   else
     make_move_detail::Make<black>(tree, ply, move);
 }
 
-void UnmakeMove(SearchState* tree, int ply, Move move, int wtm) {
+[[gnu::optimize("no-tree-slp-vectorize")]] void UnmakeMove(SearchState* tree, int ply, Move move,
+                                                           int wtm) {
   if (wtm)
     make_move_detail::Unmake<white>(tree, ply, move);
   else

@@ -33,12 +33,19 @@ inline int First(Bitboard b) {
     return std::countr_zero(b);
 }
 
+// Takes out the square First gave: for White the highest bit, which a zero
+// high bits instruction clears in one step where the processor has it.
 template <int side>
 inline void Drop(Bitboard& b, int square) {
-  if constexpr (side == white)
+  if constexpr (side == white) {
+#if defined(__BMI2__)
+    b = __builtin_ia32_bzhi_di(b, static_cast<unsigned>(square));
+#else
     b ^= Bitboard{1} << square;
-  else
+#endif
+  } else {
     b &= b - 1;
+  }
 }
 
 inline int TypeOn(const Position& p, int square) {
@@ -64,8 +71,9 @@ inline Bitboard PieceAttacks(int from, Bitboard all) {
 }
 
 // Moves of one kind of man of `side` onto `targets`; with `unpinned_only`
-// (the evasions) men pinned on their king are left out.
-template <int side, int piece, bool unpinned_only = false>
+// (the evasions) men pinned on their king are left out; with `quiet` the
+// targets are empty squares and nothing is looked up for them.
+template <int side, int piece, bool unpinned_only = false, bool quiet = false>
 inline Move* PieceMoves(SearchState* tree, Bitboard targets, Move* list) {
   const Position& p = tree->position;
   const Bitboard all = AllMen(p);
@@ -80,7 +88,10 @@ inline Move* PieceMoves(SearchState* tree, Bitboard targets, Move* list) {
     while (to_set) {
       const int to = First<side>(to_set);
       Drop<side>(to_set, to);
-      *list++ = base | (to << 6) | (TypeOn(p, to) << 15);
+      if constexpr (quiet)
+        *list++ = base | (to << 6);
+      else
+        *list++ = base | (to << 6) | (TypeOn(p, to) << 15);
     }
   }
   return list;
@@ -173,11 +184,11 @@ Move* NonCaptures(SearchState* tree, int ply, Move* list) {
       *list++ = Word(OOfrom[side], OOOto[side], king);
   }
 
-  list = PieceMoves<side, knight>(tree, empty, list);
-  list = PieceMoves<side, bishop>(tree, empty, list);
-  list = PieceMoves<side, rook>(tree, empty, list);
-  list = PieceMoves<side, queen>(tree, empty, list);
-  list = PieceMoves<side, king>(tree, empty, list);
+  list = PieceMoves<side, knight, false, true>(tree, empty, list);
+  list = PieceMoves<side, bishop, false, true>(tree, empty, list);
+  list = PieceMoves<side, rook, false, true>(tree, empty, list);
+  list = PieceMoves<side, queen, false, true>(tree, empty, list);
+  list = PieceMoves<side, king, false, true>(tree, empty, list);
 
   const Bitboard pawns = Pawns(p, side);
   const Bitboard single = PushTargets<side>(pawns) & empty;

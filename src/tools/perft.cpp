@@ -11,10 +11,57 @@ uint64_t total_moves = 0;
 
 namespace {
 
-// One instance per side, with move making inlined: perft is also the
-// benchmark of make, unmake and generation.
+// The from-squares of `side`'s moves that may leave its own king attacked:
+// every square while the king is in check; otherwise the king itself, the men
+// that alone stand between the king and an enemy slider, and the pawns that
+// can take en passant (the capture empties two squares of a line). Every other
+// move is legal as generated.
 template <int side>
-void Perft(SearchState* tree, int ply, int depth) {
+Bitboard MenToTest(const SearchState* tree, int ply) {
+  constexpr int enemy = side ^ 1;
+  const Position& p = tree->position;
+  const int king_square = p.king_square[side];
+  if (Attacked(tree, king_square, enemy)) return ~Bitboard{0};
+  Bitboard test = Kings(p, side);
+  if (const int ep = tree->status[ply].enpassant) test |= pawn_attacks[enemy][ep] & Pawns(p, side);
+  const Bitboard all = AllMen(p);
+  Bitboard snipers = ((RookAttacks(king_square, 0) & p.rooks_queens) |
+                      (BishopAttacks(king_square, 0) & p.bishops_queens)) &
+                     Occupied(p, enemy);
+  for (; snipers; snipers &= snipers - 1) {
+    const Bitboard between = obstructed[king_square][std::countr_zero(snipers)] & all;
+    if (!(between & (between - 1))) test |= between;
+  }
+  return test;
+}
+
+// The last ply: every move is made and unmade; only those that may expose the
+// king have it tested.
+template <int side>
+[[gnu::optimize("no-tree-slp-vectorize")]] uint64_t CountLegalLeaves(SearchState* tree, int ply,
+                                                                     const Move* start,
+                                                                     const Move* end) {
+  const Bitboard test = MenToTest<side>(tree, ply);
+  uint64_t legal = 0;
+  for (const Move* m = start; m < end; m++) {
+    // A copy: the board's byte stores may alias anything, the list included,
+    // and would make every use of *m a reload.
+    const Move move = *m;
+    make_move_detail::Make<side>(tree, ply, move);
+    if (test >> From(move) & 1)
+      legal += !Attacked(tree, tree->position.king_square[side], side ^ 1);
+    else
+      legal++;
+    make_move_detail::Unmake<side>(tree, ply, move);
+  }
+  return legal;
+}
+
+// One instance per side, with move making inlined: perft is also the
+// benchmark of make, unmake and generation. Both loops are kept scalar (see
+// make_move_inline.h).
+template <int side>
+[[gnu::optimize("no-tree-slp-vectorize")]] void Perft(SearchState* tree, int ply, int depth) {
   Move* const start = tree->move_list_end[ply - 1];
   // The per-ply records end at ply 64: a deeper count stops there instead of
   // running past them.
@@ -28,19 +75,14 @@ void Perft(SearchState* tree, int ply, int depth) {
   end = GenerateNonCaptures(tree, ply, side, end);
   tree->move_list_end[ply] = end;
   if (depth == 1) {
-    uint64_t legal = 0;
-    for (Move* m = start; m < end; m++) {
-      make_move_detail::Make<side>(tree, ply, *m);
-      legal += !Attacked(tree, tree->position.king_square[side], side ^ 1);
-      make_move_detail::Unmake<side>(tree, ply, *m);
-    }
-    total_moves += legal;
+    total_moves += CountLegalLeaves<side>(tree, ply, start, end);
     return;
   }
   for (Move* m = start; m < end; m++) {
-    make_move_detail::Make<side>(tree, ply, *m);
+    const Move move = *m;
+    make_move_detail::Make<side>(tree, ply, move);
     Perft<side ^ 1>(tree, ply + 1, depth - 1);
-    make_move_detail::Unmake<side>(tree, ply, *m);
+    make_move_detail::Unmake<side>(tree, ply, move);
   }
 }
 

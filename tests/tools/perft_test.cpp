@@ -80,6 +80,41 @@ TEST_F(PerftTest, DeepCounts) {
   }
 }
 
+// Positions built around the moves whose legality the last ply decides by
+// testing the king: en passant captures that uncover a slider on the rank or
+// that give check, castling through or into check and castling that gives
+// check, promotions out of and into check, pins and discovered checks, and
+// stalemates. Published leaf counts, one depth each (all within a few
+// million leaves, so every build runs them).
+TEST_F(PerftTest, PinsChecksAndEnPassant) {
+  struct Tricky {
+    const char* name;
+    const char* fen;
+    int depth;
+    uint64_t count;
+  };
+  const Tricky tricky[] = {
+      {"en passant uncovers a rook", "3k4/3p4/8/K1P4r/8/8/8/8 b - - 0 1", 6, 1134888},
+      {"en passant uncovers a bishop", "8/8/4k3/8/2p5/8/B2P2K1/8 w - - 0 1", 6, 1015133},
+      {"en passant gives check", "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1", 6, 1440467},
+      {"short castling gives check", "5k2/8/8/8/8/8/8/4K2R w K - 0 1", 6, 661072},
+      {"long castling gives check", "3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", 6, 803711},
+      {"castling rights", "r3k2r/1b4bq/8/8/8/8/7B/R3K2R w KQkq - 0 1", 4, 1274206},
+      {"castling prevented", "r3k2r/8/3Q4/8/8/5q2/8/R3K2R b KQkq - 0 1", 4, 1720476},
+      {"promotion out of check", "2K2r2/4P3/8/8/8/8/8/3k4 w - - 0 1", 6, 3821001},
+      {"discovered check", "8/8/1P2K3/8/2n5/1q6/8/5k2 b - - 0 1", 5, 1004658},
+      {"promotion gives check", "4k3/1P6/8/8/8/8/K7/8 w - - 0 1", 6, 217342},
+      {"under-promotion gives check", "8/P1k5/K7/8/8/8/8/8 w - - 0 1", 6, 92683},
+      {"self stalemate", "K1k5/8/P7/8/8/8/8/8 w - - 0 1", 6, 2217},
+      {"stalemate and mate", "8/k1P5/8/1K6/8/8/8/8 w - - 0 1", 7, 567584},
+      {"stalemate and mate, knight and queen", "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1", 4, 23527},
+  };
+  for (const Tricky& t : tricky) {
+    ASSERT_TRUE(SetupFen(t.fen)) << t.name;
+    EXPECT_EQ(RunPerft(t.depth), t.count) << t.name;
+  }
+}
+
 // The game position is unchanged afterwards, and ply 0's list end is where the
 // caller set it.
 TEST_F(PerftTest, LeavesPositionUnchanged) {
