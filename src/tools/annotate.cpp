@@ -419,7 +419,7 @@ void Annotate() {
   }
   Settings& set = r.settings;
   if (!ValidColor(set)) {
-    Print(kPrintAll, "invalid color specification, retry\n");
+    Print(kPrintAll, "invalid color choice, retry\n");
     return;
   }
   const std::string in_name = args[1];

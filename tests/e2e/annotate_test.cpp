@@ -93,8 +93,8 @@ TEST(Annotate, CommandLineErrorsOpenNothing) {
       {"annotate games.pgn w 1 0.5 0", usage},
       {"annotate games.pgn w 1 0.5 -3", usage},
       {"annotate games.pgn w 1 0.5 1 0", usage},
-      {"annotate games.pgn x 1 0.5 1", "invalid color specification, retry\n"},
-      {"annotateh games.pgn bb 1 0.5 1", "invalid color specification, retry\n"},
+      {"annotate games.pgn x 1 0.5 1", "invalid color choice, retry\n"},
+      {"annotateh games.pgn bb 1 0.5 1", "invalid color choice, retry\n"},
       {"annotate missing.pgn w 1 0.5 1", "unable to open missing.pgn for input\n"},
   };
   for (const Case& c : cases) {
