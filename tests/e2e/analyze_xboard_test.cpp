@@ -15,6 +15,7 @@ using e2e::Lines;
 using e2e::ReadWholeFile;
 using e2e::ScratchDir;
 using e2e::ShellQuote;
+using e2e::StartVirtualDisplay;
 
 // Seconds the front end gives each position; a build without optimisation
 // searches several times slower before its first line.
@@ -40,12 +41,7 @@ TEST(AnalyzeXboard, AnalyseFileModeShowsTheEnginesLines) {
   // engine's answer to "exit" in the debug log, then ends it.
   std::string script;
   script.append("cd ").append(ShellQuote(dir)).append(" || exit 90\n");
-  script.append(ShellQuote(xvfb))
-      .append(" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt ")
-      .append(">xvfb.log 2>&1 &\n");
-  script.append("xvfb=$!\n");
-  script.append("for i in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done\n");
-  script.append("[ -s display.txt ] || { kill $xvfb; exit 91; }\n");
+  script.append(StartVirtualDisplay(xvfb));
   script.append("HOME=").append(ShellQuote(dir)).append(" DISPLAY=:$(cat display.txt) ");
   script.append(ShellQuote(xboard))
       .append(" -fcp ")

@@ -19,6 +19,7 @@ using e2e::Lines;
 using e2e::ReadWholeFile;
 using e2e::ScratchDir;
 using e2e::ShellQuote;
+using e2e::StartVirtualDisplay;
 
 namespace {
 
@@ -100,12 +101,7 @@ TEST(GameXboardMatch, EveryGameEndsWithALegalResult) {
   script.append("printf 'book create all.pgn 30\\nquit\\n' | ")
       .append(ShellQuote(BRAMIK_BINARY))
       .append(" >book.log 2>&1 || exit 92\n");
-  script.append(ShellQuote(xvfb))
-      .append(" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt ")
-      .append(">xvfb.log 2>&1 &\n");
-  script.append("xvfb=$!\n");
-  script.append("for i in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done\n");
-  script.append("[ -s display.txt ] || { kill $xvfb; exit 91; }\n");
+  script.append(StartVirtualDisplay(xvfb));
   script.append("HOME=")
       .append(ShellQuote(dir))
       .append(" DISPLAY=:$(cat display.txt) timeout 900 ");

@@ -82,6 +82,19 @@ inline std::string ShellQuote(const std::string& text) {
   return quoted + "'";
 }
 
+// Shell lines that start the virtual display `xvfb` in the script's current
+// directory and wait for its number (in display.txt, for DISPLAY=:N); exit
+// 91 if it never comes. The display's process id is in $xvfb.
+inline std::string StartVirtualDisplay(const std::string& xvfb) {
+  std::string lines = ShellQuote(xvfb);
+  lines.append(" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt ")
+      .append(">xvfb.log 2>&1 &\n")
+      .append("xvfb=$!\n")
+      .append("for i in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done\n")
+      .append("[ -s display.txt ] || { kill $xvfb; exit 91; }\n");
+  return lines;
+}
+
 inline EngineRun RunEngine(const EngineInput& input) {
   EngineRun run;
   run.dir = std::make_shared<ScratchDir>();

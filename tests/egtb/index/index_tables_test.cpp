@@ -78,14 +78,8 @@ TEST_P(RandomPositions, SymmetriesInvertFlagAndSlotOrder) {
       ASSERT_EQ(IndexOf(id, side, m, p, 1), index);
     }
     // Like men in the other order: reverse the men of each side.
-    table_walk::Placement r = p;
-    std::reverse(r.w, r.w + m.white.size());
-    std::reverse(r.b, r.b + m.black.size());
-    table_walk::Material rm = m;
-    std::reverse(rm.white.begin(), rm.white.end());
-    std::reverse(rm.black.begin(), rm.black.end());
     PieceSquareList white, black;
-    table_walk::ToLists(rm, r, white, black);
+    table_walk::ToListsReversed(m, p, white, black);
     ASSERT_EQ(kIndexTables[id].index_function[side](white, black, p.ep, 0), index)
         << index_check::Describe(p, index);
   }

@@ -413,13 +413,7 @@ TEST_P(SixMenSides, RandomPositionsSymmetriesAndClasses) {
     } else {
       ASSERT_EQ(t.table.index_function[side](white, black, Sq("e3"), 1), index);
     }
-    table_walk::Placement r = p;
-    std::reverse(r.w, r.w + m.white.size());
-    std::reverse(r.b, r.b + m.black.size());
-    table_walk::Material rm = m;
-    std::reverse(rm.white.begin(), rm.white.end());
-    std::reverse(rm.black.begin(), rm.black.end());
-    table_walk::ToLists(rm, r, white, black);
+    table_walk::ToListsReversed(m, p, white, black);
     ASSERT_EQ(t.table.index_function[side](white, black, p.ep, 0), index)
         << index_check::Describe(p, index);
     if ((t.flags & 1) && !m.pawns()) {

@@ -164,6 +164,19 @@ inline void ToLists(const Material& m, const Placement& p, PieceSquareList& whit
     black[PieceSlot(m.black[i], used[m.black[i]]++)] = static_cast<unsigned>(p.b[i]);
 }
 
+// The lists with each side's men in the reverse order: like men must give the
+// same index whichever slot each takes.
+inline void ToListsReversed(const Material& m, const Placement& p, PieceSquareList& white,
+                            PieceSquareList& black) {
+  Placement r = p;
+  std::reverse(r.w, r.w + m.white.size());
+  std::reverse(r.b, r.b + m.black.size());
+  Material rm = m;
+  std::reverse(rm.white.begin(), rm.white.end());
+  std::reverse(rm.black.begin(), rm.black.end());
+  ToLists(rm, r, white, black);
+}
+
 // Square maps of the board's symmetries: pawn tables keep only the mirror in
 // the d/e line, pawnless ones all eight.
 inline int MapSquare(int sym, int sq) {
