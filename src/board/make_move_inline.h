@@ -164,20 +164,21 @@ inline void MakeKingWithRights(Position& p, int ply, int from, int to, uint32_t&
   }
 }
 
-// Callers compile their loops with the vectoriser's block pass off:
-// it merges the stores of neighbouring Position fields (rooks_queens with
-// bishops_queens, the two keys) into 16- and 32-byte stores and loads, and
-// the next move's 8-byte accesses wait on them (failed store-to-load
-// forwarding on every move).
-//
-// rooks_queens and bishops_queens change by XOR toggles throughout: a captured
-// slider toggles its square once more, so a bishop taking a bishop ends with
-// the square set, and the unmake repeats the same toggles. The common move (no
-// capture, no pawn, no right lost) runs straight through; the rest branch off.
+// What every move made from one position shares: the keys and the next ply's
+// status before the move's own changes.
+struct MakeStart {
+  uint64_t hash;       // the key without the en passant square
+  uint64_t pawn_hash;  // the pawn key
+  uint32_t status;     // the ply status word, en passant gone, count moved on
+};
+
+// The part of a move's making that depends only on the position: the key
+// goes on the repetition list, both keys are saved for the unmake. A loop
+// that makes every move of one position (perft's last ply) does it once, as
+// each unmake leaves the position, its keys and the list just as they were.
 template <int side>
-[[gnu::always_inline]] inline void Make(SearchState* tree, int ply, Move move) {
-  constexpr int enemy = side ^ 1;
-  Position& p = tree->position;
+[[gnu::always_inline]] inline MakeStart StartMake(SearchState* tree, int ply) {
+  const Position& p = tree->position;
   const uint64_t key = p.hash_key;
   const uint64_t pawn_key = p.pawn_hash_key;
   // Callers keep the count below 128 (MakeMoveRoot trims the game's list); the
@@ -188,12 +189,34 @@ template <int side>
   tree->save_hash_key[ply] = key;
   tree->save_pawn_hash_key[ply] = pawn_key;
   uint32_t status = std::bit_cast<uint32_t>(tree->status[ply]);
-  uint64_t hash = key ^ enpassant_random[status & 0xff];  // entry 0 is 0
-  uint64_t pawn_hash = pawn_key;
+  const uint64_t hash = key ^ enpassant_random[status & 0xff];  // entry 0 is 0
   // The en passant square goes; the reversible count saturates instead of
   // wrapping, so a very long reversible stretch stays a fifty-move draw.
   status &= ~0xffu;
   if (status < kReversibleField) status += kReversibleOne;
+  return {hash, pawn_key, status};
+}
+
+// Callers compile their loops with the vectoriser's block pass off:
+// it merges the stores of neighbouring Position fields (rooks_queens with
+// bishops_queens, the two keys) into 16- and 32-byte stores and loads, and
+// the next move's 8-byte accesses wait on them (failed store-to-load
+// forwarding on every move).
+//
+// rooks_queens and bishops_queens change by XOR toggles throughout: a captured
+// slider toggles its square once more, so a bishop taking a bishop ends with
+// the square set, and the unmake repeats the same toggles. The common move (no
+// capture, no pawn, no right lost) runs straight through; the rest branch off.
+//
+// FinishMake is the move itself, on top of StartMake.
+template <int side>
+[[gnu::always_inline]] inline void FinishMake(SearchState* tree, int ply, Move move,
+                                              MakeStart start) {
+  constexpr int enemy = side ^ 1;
+  Position& p = tree->position;
+  uint32_t status = start.status;
+  uint64_t hash = start.hash;
+  uint64_t pawn_hash = start.pawn_hash;
 
   const int from = From(move), to = To(move), piece = Piece(move);
   const int captured = Captured(move);
@@ -236,6 +259,11 @@ template <int side>
 }
 
 template <int side>
+[[gnu::always_inline]] inline void Make(SearchState* tree, int ply, Move move) {
+  FinishMake<side>(tree, ply, move, StartMake<side>(tree, ply));
+}
+
+template <int side>
 inline void UnmakeCapture(Position& p, int to, int captured, bool en_passant) {
   constexpr int enemy = side ^ 1;
   p.total_all_pieces++;
@@ -273,12 +301,13 @@ inline void UnmakePromotion(Position& p, int to, int promote) {
   p.material_evaluation += piece_values[side][pawn] - piece_values[side][promote];
 }
 
+// Takes the move back on the board and restores the keys; the repetition
+// list keeps the position's key until EndUnmake.
 template <int side>
-[[gnu::always_inline]] inline void Unmake(SearchState* tree, int ply, Move move) {
+[[gnu::always_inline]] inline void UndoMove(SearchState* tree, int ply, Move move) {
   Position& p = tree->position;
   p.hash_key = tree->save_hash_key[ply];
   p.pawn_hash_key = tree->save_pawn_hash_key[ply];
-  tree->repetition_count[side]--;
 
   const int from = From(move), to = To(move), piece = Piece(move);
   const int captured = Captured(move);
@@ -303,6 +332,17 @@ template <int side>
   if (captured)
     UnmakeCapture<side>(p, to, captured,
                         piece == pawn && captured == pawn && tree->status[ply].enpassant == to);
+}
+
+template <int side>
+[[gnu::always_inline]] inline void EndUnmake(SearchState* tree) {
+  tree->repetition_count[side]--;
+}
+
+template <int side>
+[[gnu::always_inline]] inline void Unmake(SearchState* tree, int ply, Move move) {
+  UndoMove<side>(tree, ply, move);
+  EndUnmake<side>(tree);
 }
 
 }  // namespace make_move_detail

@@ -41,19 +41,23 @@ template <int side>
 [[gnu::optimize("no-tree-slp-vectorize")]] uint64_t CountLegalLeaves(SearchState* tree, int ply,
                                                                      const Move* start,
                                                                      const Move* end) {
+  if (start == end) return 0;
   const Bitboard test = MenToTest<side>(tree, ply);
   uint64_t legal = 0;
+  // What each make shares is done once; each unmake leaves it as it was.
+  const make_move_detail::MakeStart shared = make_move_detail::StartMake<side>(tree, ply);
   for (const Move* m = start; m < end; m++) {
     // A copy: the board's byte stores may alias anything, the list included,
     // and would make every use of *m a reload.
     const Move move = *m;
-    make_move_detail::Make<side>(tree, ply, move);
+    make_move_detail::FinishMake<side>(tree, ply, move, shared);
     if (test >> From(move) & 1)
       legal += !Attacked(tree, tree->position.king_square[side], side ^ 1);
     else
       legal++;
-    make_move_detail::Unmake<side>(tree, ply, move);
+    make_move_detail::UndoMove<side>(tree, ply, move);
   }
+  make_move_detail::EndUnmake<side>(tree);
   return legal;
 }
 
