@@ -3,6 +3,8 @@
 // position where the side to move can take the king is dropped at once.
 #include "tools/perft.h"
 
+#include <cstring>
+
 #include "board/attacks.h"
 #include "board/board.h"
 #include "board/make_move_inline.h"
@@ -35,8 +37,23 @@ Bitboard MenToTest(const SearchState* tree, int ply) {
   return test;
 }
 
-// The last ply: every move is made and unmade; only those that may expose the
-// king have it tested.
+// Puts back the position a leaf's make changed, from the copy taken before
+// the loop, in three wide stores that do not overlap (64 x 3, 32, 16 bytes):
+// the next make at once reads bytes of the board back, and a load of bytes
+// that two overlapping stores both wrote cannot take them from the stores.
+inline void RestorePosition(Position& to, const Position& from) {
+  static_assert(sizeof(Position) == 240);
+  char* const d = reinterpret_cast<char*>(&to);
+  const char* const s = reinterpret_cast<const char*>(&from);
+  std::memcpy(d, s, 192);
+  std::memcpy(d + 192, s + 192, 32);
+  std::memcpy(d + 224, s + 224, 16);
+}
+
+// The last ply: every move is made, and those that may expose the king have
+// it tested. The position before the moves is kept in a copy, and putting it
+// back takes the place of each unmake: a few wide stores instead of undoing
+// the move field by field (the unmake itself runs at every ply above).
 template <int side>
 [[gnu::optimize("no-tree-slp-vectorize")]] uint64_t CountLegalLeaves(SearchState* tree, int ply,
                                                                      const Move* start,
@@ -44,8 +61,10 @@ template <int side>
   if (start == end) return 0;
   const Bitboard test = MenToTest<side>(tree, ply);
   uint64_t legal = 0;
-  // What each make shares is done once; each unmake leaves it as it was.
+  // What each make shares is done once: the copy put back leaves it as it
+  // was, and the end undoes it.
   const make_move_detail::MakeStart shared = make_move_detail::StartMake<side>(tree, ply);
+  const Position saved = tree->position;
   for (const Move* m = start; m < end; m++) {
     // A copy: the board's byte stores may alias anything, the list included,
     // and would make every use of *m a reload.
@@ -55,7 +74,7 @@ template <int side>
       legal += !Attacked(tree, tree->position.king_square[side], side ^ 1);
     else
       legal++;
-    make_move_detail::UndoMove<side>(tree, ply, move);
+    RestorePosition(tree->position, saved);
   }
   make_move_detail::EndUnmake<side>(tree);
   return legal;
