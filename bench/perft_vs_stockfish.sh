@@ -1,18 +1,21 @@
 #!/bin/bash
 # Perft rate against Debian's stockfish: the engine's "perft" and stockfish's
-# "go perft" on the start position (depth 6) and Kiwipete (depth 5), the two
-# programs interleaved round by round so that the machine's load hits both
-# alike. Each figure is the processor time a process used (not wall time,
-# which on a machine with more running threads than processors also counts
-# the waits for a processor) less that of the same process counting depth 1,
-# so start-up (and stockfish's hash allocation) drops out.
+# "go perft" on the start position (depth 6) and Kiwipete (depth 5). In each
+# round the two programs count at the same time, each pinned to a processor
+# of its own, so that both see the machine in the same state (on a shared
+# virtual machine the rate of one program moves by a third from minute to
+# minute); stockfish counts its tree several times in one process, so that
+# its count lasts about as long as the engine's. Each figure is the
+# processor time a process used less that of the same process counting
+# depth 1, so start-up (and stockfish's hash allocation) drops out.
 # Stockfish counts the last ply in bulk; this engine makes every leaf. The
-# rates are medians over the rounds; "best" is the ratio of the two fastest
-# runs, the least disturbed ones on a loaded machine.
+# ratio is the median over the rounds of each round's ratio; the rates are
+# medians too, and the spread of the rounds' ratios is printed.
 #
-#   bench/perft_vs_stockfish.sh [rounds] [engine binary] [stockfish binary]
+#   bench/perft_vs_stockfish.sh [rounds] [engine binary] [stockfish binary] [cpus]
 #
-# Defaults: 3 rounds, build/release/bramik, /usr/games/stockfish.
+# Defaults: 3 rounds, build/release/bramik, /usr/games/stockfish, cpus 2,3
+# (the engine on the first in odd rounds, on the second in even ones).
 set -euo pipefail
 
 rounds=${1:-3}
@@ -20,71 +23,91 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 engine=$(realpath "${2:-$here/../build/release/bramik}")
 stockfish=${3:-/usr/games/stockfish}
+IFS=, read -r cpu_a cpu_b <<<"${4:-2,3}"
 require_binary "$engine" "engine (run make release)"
 [ -x "$stockfish" ] || { echo "no stockfish at $stockfish (apt-get install stockfish)" >&2; exit 1; }
 
 make_scratch
 cd "$scratch"
 
-# name, board fields (side and castling included), depth, leaf count
+# name, board fields (side and castling included), depth, leaf count, and how
+# many times stockfish counts the tree in one run
 positions=(
-  "start|rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -|6|119060324"
-  "kiwipete|r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -|5|193690690"
+  "start|rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -|6|119060324|3"
+  "kiwipete|r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -|5|193690690|3"
 )
 
-# cpu_of COMMAND...: runs the command, its output to out.txt, and prints the
+# cpu_of OUT COMMAND...: runs the command, its output to OUT, and prints the
 # processor time (user and system) it used, in seconds.
 cpu_of() {
-  local TIMEFORMAT='%3U %3S'
-  { time "$@" >out.txt 2>&1; } 2>cpu.txt
-  awk '{print $1 + $2}' cpu.txt
+  local out=$1 TIMEFORMAT='%3U %3S'
+  shift
+  { time "$@" >"$out" 2>&1; } 2>"$out.cpu"
+  awk '{print $1 + $2}' "$out.cpu"
 }
 
-engine_perft() { printf 'setboard %s\nperft %d\nquit\n' "$1" "$2" | "$engine"; }
-stockfish_perft() { printf 'position fen %s 0 1\ngo perft %d\nquit\n' "$1" "$2" | "$stockfish"; }
+engine_perft() { printf 'setboard %s\nperft %d\nquit\n' "$1" "$2" | taskset -c "$engine_cpu" "$engine"; }
+# stockfish_perft FEN DEPTH REPEATS
+stockfish_perft() {
+  {
+    echo "position fen $1 0 1"
+    for ((r = 0; r < $3; r++)); do echo "go perft $2"; done
+    echo quit
+  } | taskset -c "$stockfish_cpu" "$stockfish"
+}
 
-# run_engine FEN DEPTH: prints "seconds leaves"
+# Each prints "seconds leaves" (the leaves of one count).
 run_engine() {
   local cpu
-  cpu=$(cpu_of engine_perft "$1" "$2")
-  echo "$cpu $(sed -n 's/.*total moves=\([0-9]*\).*/\1/p' out.txt | tail -1)"
+  cpu=$(cpu_of engine.out engine_perft "$1" "$2")
+  echo "$cpu $(sed -n 's/.*total moves=\([0-9]*\).*/\1/p' engine.out | tail -1)"
 }
-
 run_stockfish() {
   local cpu
-  cpu=$(cpu_of stockfish_perft "$1" "$2")
-  echo "$cpu $(sed -n 's/^Nodes searched: \([0-9]*\)/\1/p' out.txt | tail -1)"
+  cpu=$(cpu_of stockfish.out stockfish_perft "$1" "$2" "$3")
+  echo "$cpu $(sed -n 's/^Nodes searched: \([0-9]*\)/\1/p' stockfish.out | tail -1)"
 }
 
 results=$scratch/results
 for ((round = 1; round <= rounds; round++)); do
+  # The two processors change places each round: at the same moment two
+  # processors of this machine can differ by a fifth in speed.
+  if ((round % 2)); then
+    engine_cpu=$cpu_a stockfish_cpu=$cpu_b
+  else
+    engine_cpu=$cpu_b stockfish_cpu=$cpu_a
+  fi
   for entry in "${positions[@]}"; do
-    IFS='|' read -r name fen depth expected <<<"$entry"
-    for program in engine stockfish; do
-      read -r base _ < <(run_$program "$fen" 1)
-      read -r full leaves < <(run_$program "$fen" "$depth")
-      [ "$leaves" = "$expected" ] || { echo "$program $name: $leaves leaves, expected $expected" >&2; exit 1; }
-      echo "$name $program $(awk -v a="$full" -v b="$base" 'BEGIN {print a - b}') $leaves" >>"$results"
-    done
+    IFS='|' read -r name fen depth expected repeats <<<"$entry"
+    read -r engine_base _ < <(run_engine "$fen" 1)
+    read -r stockfish_base _ < <(run_stockfish "$fen" 1 "$repeats")
+    run_engine "$fen" "$depth" >engine.run &
+    run_stockfish "$fen" "$depth" "$repeats" >stockfish.run &
+    wait
+    read -r engine_full engine_leaves <engine.run
+    read -r stockfish_full stockfish_leaves <stockfish.run
+    [ "$engine_leaves" = "$expected" ] || { echo "engine $name: $engine_leaves leaves, expected $expected" >&2; exit 1; }
+    [ "$stockfish_leaves" = "$expected" ] || { echo "stockfish $name: $stockfish_leaves leaves, expected $expected" >&2; exit 1; }
+    awk -v n="$name" -v l="$expected" -v r="$repeats" -v ef="$engine_full" -v eb="$engine_base" \
+      -v sf="$stockfish_full" -v sb="$stockfish_base" \
+      'BEGIN { print n, l / (ef - eb) / 1e6, r * l / (sf - sb) / 1e6 }' >>"$results"
   done
   echo "round $round of $rounds done" >&2
 done
 
 awk "$AWK_MEDIAN"'
-  { key = $1 SUBSEP $2; c = ++count[key]; secs[key, c] = $3; leaves[$1] = $4; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
+  { c = ++count[$1]; engine[$1, c] = $2; fish[$1, c] = $3; ratio[$1, c] = $2 / $3
+    if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
   END {
-    printf "%-10s %12s %14s %14s %8s %8s\n", "position", "leaves", "engine M/s", "stockfish M/s", "ratio",
-           "best"
+    printf "%-10s %14s %14s %8s %16s\n", "position", "engine M/s", "stockfish M/s", "ratio", "rounds"
     for (i = 1; i <= n; i++) {
-      p = order[i]
-      for (prog = 0; prog < 2; prog++) {
-        name = prog ? "stockfish" : "engine"; key = p SUBSEP name
-        delete a; fastest = 0
-        for (j = 1; j <= count[key]; j++) { a[j] = secs[key, j]; if (!fastest || a[j] < fastest) fastest = a[j] }
-        rate[prog] = leaves[p] / median(a, count[key]) / 1e6
-        best[prog] = leaves[p] / fastest / 1e6
+      p = order[i]; k = count[p]
+      delete e; delete f; delete r
+      for (j = 1; j <= k; j++) {
+        e[j] = engine[p, j]; f[j] = fish[p, j]; r[j] = ratio[p, j]
+        if (j == 1 || r[j] < lo) lo = r[j]
+        if (j == 1 || r[j] > hi) hi = r[j]
       }
-      printf "%-10s %12d %14.2f %14.2f %8.3f %8.3f\n", p, leaves[p], rate[0], rate[1], rate[0] / rate[1],
-             best[0] / best[1]
+      printf "%-10s %14.2f %14.2f %8.3f %7.3f-%.3f\n", p, median(e, k), median(f, k), median(r, k), lo, hi
     }
   }' "$results"
