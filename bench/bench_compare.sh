@@ -30,8 +30,7 @@ mkdir "$scratch/old" "$scratch/new"
 # Two cores of those this script may use; each run is pinned to one and the
 # two swap every round, so neither binary keeps the better core (left to the
 # kernel, the placement alone made main against main come out 1.04).
-cores=($(taskset -cp $$ | awk -F': ' '{print $2}' | tr ',' '\n' |
-  awk -F- '{for (c = $1; c <= ($2 == "" ? $1 : $2); c++) print c}' | head -2))
+cores=($(expand_cpus | head -2))
 [ ${#cores[@]} -eq 2 ] || { echo "needs two processors" >&2; exit 1; }
 
 # run WHO BINARY CORE: prints "nodes nodes_per_second cpu_seconds", the rate from

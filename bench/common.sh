@@ -12,6 +12,13 @@ make_scratch() {
   trap 'rm -rf "$scratch"' EXIT
 }
 
+# expand_cpus [LIST]: the processors of a taskset-style list such as 7-14 or
+# 3,5,9 (default: those this shell may run on), one a line.
+expand_cpus() {
+  local list=${1:-$(taskset -cp $$ | awk -F': ' '{print $2}')}
+  tr ',' '\n' <<<"$list" | awk -F- '{for (c = $1; c <= ($2 == "" ? $1 : $2); c++) print c}'
+}
+
 # median(list, count): the median of list[1 .. count].
 AWK_MEDIAN='
   function median(list, count,   sorted, i, j, tmp) {

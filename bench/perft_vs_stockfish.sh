@@ -14,8 +14,10 @@
 #
 #   bench/perft_vs_stockfish.sh [rounds] [engine binary] [stockfish binary] [cpus]
 #
-# Defaults: 3 rounds, build/release/bramik, /usr/games/stockfish, cpus 2,3
-# (the engine on the first in odd rounds, on the second in even ones).
+# Defaults: 3 rounds, build/release/bramik, /usr/games/stockfish, the first two
+# processors this script may run on (taskset -c 2,3 bench/perft_vs_stockfish.sh,
+# or give the list); the engine takes the first in odd rounds, the second in
+# even ones.
 set -euo pipefail
 
 rounds=${1:-3}
@@ -23,7 +25,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 engine=$(realpath "${2:-$here/../build/release/bramik}")
 stockfish=${3:-/usr/games/stockfish}
-IFS=, read -r cpu_a cpu_b <<<"${4:-2,3}"
+# The first two processors of the list given, or of those this script may use.
+cpus=($(expand_cpus "${4:-}" | head -2))
+[ ${#cpus[@]} -eq 2 ] || { echo "needs two processors" >&2; exit 1; }
+cpu_a=${cpus[0]} cpu_b=${cpus[1]}
 require_binary "$engine" "engine (run make release)"
 [ -x "$stockfish" ] || { echo "no stockfish at $stockfish (apt-get install stockfish)" >&2; exit 1; }
 

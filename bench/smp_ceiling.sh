@@ -20,23 +20,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 engine=$(realpath "${3:-$here/../build/release/bramik}")
 require_binary "$engine" "engine (run make release)"
-if [ $# -ge 4 ]; then
-  cpus=$4
-else
-  cpus=$(taskset -pc $$ | sed 's/.*: //')
-fi
-# The list expanded to single processors (ranges such as 7-14 allowed).
-cpu_list=()
-IFS=, read -ra parts <<<"$cpus"
-for part in "${parts[@]}"; do
-  if [[ $part == *-* ]]; then
-    for ((c = ${part%-*}; c <= ${part#*-}; c++)); do cpu_list+=("$c"); done
-  else
-    cpu_list+=("$part")
-  fi
-done
+cpu_list=($(expand_cpus "${4:-}"))
 [ "${#cpu_list[@]}" -ge "$threads" ] || {
-  echo "need $threads processors, have ${#cpu_list[@]} ($cpus)" >&2
+  echo "need $threads processors, have ${#cpu_list[@]}" >&2
   exit 1
 }
 set_cpus=$(IFS=,; echo "${cpu_list[*]:0:$threads}")

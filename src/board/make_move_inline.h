@@ -174,8 +174,8 @@ struct MakeStart {
 
 // The part of a move's making that depends only on the position: the key
 // goes on the repetition list, both keys are saved for the unmake. A loop
-// that makes every move of one position (perft's last ply) does it once, as
-// each unmake leaves the position, its keys and the list just as they were.
+// that makes every move of one position and puts the position back after
+// each (perft's last ply) does it once, and EndUnmake once after the loop.
 template <int side>
 [[gnu::always_inline]] inline MakeStart StartMake(SearchState* tree, int ply) {
   const Position& p = tree->position;
@@ -301,13 +301,18 @@ inline void UnmakePromotion(Position& p, int to, int promote) {
   p.material_evaluation += piece_values[side][pawn] - piece_values[side][promote];
 }
 
-// Takes the move back on the board and restores the keys; the repetition
-// list keeps the position's key until EndUnmake.
+// Takes back the repetition entry of StartMake.
 template <int side>
-[[gnu::always_inline]] inline void UndoMove(SearchState* tree, int ply, Move move) {
+[[gnu::always_inline]] inline void EndUnmake(SearchState* tree) {
+  tree->repetition_count[side]--;
+}
+
+template <int side>
+[[gnu::always_inline]] inline void Unmake(SearchState* tree, int ply, Move move) {
   Position& p = tree->position;
   p.hash_key = tree->save_hash_key[ply];
   p.pawn_hash_key = tree->save_pawn_hash_key[ply];
+  EndUnmake<side>(tree);
 
   const int from = From(move), to = To(move), piece = Piece(move);
   const int captured = Captured(move);
@@ -332,17 +337,6 @@ template <int side>
   if (captured)
     UnmakeCapture<side>(p, to, captured,
                         piece == pawn && captured == pawn && tree->status[ply].enpassant == to);
-}
-
-template <int side>
-[[gnu::always_inline]] inline void EndUnmake(SearchState* tree) {
-  tree->repetition_count[side]--;
-}
-
-template <int side>
-[[gnu::always_inline]] inline void Unmake(SearchState* tree, int ply, Move move) {
-  UndoMove<side>(tree, ply, move);
-  EndUnmake<side>(tree);
 }
 
 }  // namespace make_move_detail

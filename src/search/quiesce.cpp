@@ -32,7 +32,7 @@ inline uint64_t PawnKeyAfter(const Position& p, int wtm, Move move) {
   }
   if (Captured(move) == pawn) {
     // En passant takes the pawn beside `from`, behind the empty `to`.
-    const int victim = p.board[to] ? to : to + (wtm ? -8 : 8);
+    const int victim = p.board[to] ? to : to + epsq[wtm];
     key ^= randoms[wtm ^ 1][pawn][victim];
   }
   return key;
