@@ -36,8 +36,11 @@ int32_t idle_counted[MAX_THREADS];
 
 // Set at program exit. The thread that exits may have been searching a block
 // of a worker's split; that worker would wait for it for ever, so at exit a
-// thread waiting at its split gives up the wait.
+// thread waiting at its split gives up the wait once no other participant
+// is left (the others stop at once and merge; until then they still read
+// the split's position, which the waiter unmakes as it returns).
 int32_t exiting = 0;
+int32_t exiting_tid = 0;  // the thread that runs the exit, set before `exiting`
 
 // A worker that does not end in time at exit is left to the process end.
 constexpr uint64_t kExitWaitMs = 2000;
@@ -77,10 +80,18 @@ void ReapThreads() {
   }
 }
 
+// The number of the calling thread: a worker's, or 0 for the main thread.
+int CurrentThread() {
+  for (int t = 1; t < MAX_THREADS; t++)
+    if (handles[t] && PlatformIsCurrentThread(handles[t])) return t;
+  return 0;
+}
+
 // At exit every worker is told to end; the ones that end in time are joined.
 void EndThreadsAtExit() {
   if (!shared) return;
-  StoreRelaxed(exiting, 1);
+  StoreRelaxed(exiting_tid, CurrentThread());
+  StoreRelease(exiting, 1);
   StoreRelaxed(shared->stop_all, 1);
   StoreRelaxed(shared->threads_quit, 1);
   const uint64_t deadline = PlatformTickCountMs() + kExitWaitMs;
@@ -98,6 +109,19 @@ void EndThreadsAtExit() {
     }
     handles[t] = nullptr;
   }
+}
+
+// Whether a split waited for is finished, or at exit has no participant
+// left but the thread that runs the exit, whose block never comes back.
+bool SplitDone(SearchState* split) {
+  if (LoadRelaxed(split->worker_count) == 0) return true;
+  if (!LoadAcquire(exiting)) return false;
+  const int exiting_thread = LoadRelaxed(exiting_tid);
+  Lock(split->lock);
+  const bool done = split->worker_count == 0 ||
+                    (split->worker_count == 1 && split->workers[exiting_thread] != nullptr);
+  Unlock(split->lock);
+  return done;
 }
 
 bool LaunchThread(int tid) {
@@ -189,9 +213,7 @@ int ThreadWait(int tid, SearchState* waiting) {
         // Acquire: a block handed over is seen prepared.
         work = LoadAcquire(s.thread_work[tid]);
         if (work) break;
-        if (waiting ? LoadRelaxed(waiting->worker_count) == 0 || LoadRelaxed(exiting)
-                    : LoadRelaxed(s.threads_quit) != 0)
-          break;
+        if (waiting ? SplitDone(waiting) : LoadRelaxed(s.threads_quit) != 0) break;
         PlatformSpinPause();
         ++spins;
         if (spins >= kSpinsBeforeYield) PlatformYield();
@@ -229,7 +251,7 @@ int ThreadWait(int tid, SearchState* waiting) {
       // Ending is only ordered while no search runs, so a split should not
       // see it; should it happen, the split is finished first and the mark
       // stays for the idle loop this thread returns to.
-      while (LoadRelaxed(waiting->worker_count) != 0 && !LoadRelaxed(exiting)) {
+      while (!SplitDone(waiting)) {
       }
       return 0;
     }
