@@ -7,9 +7,10 @@ GEN = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # annotated games are read back by pgn-extract and Python's HTML parser).
 BUILD_PACKAGES := g++ cmake make ninja-build libgtest-dev clang-format
 TEST_PACKAGES := xboard xvfb fairymax pgn-extract python3 gaviotatb libgaviotatb-dev
-# The rendering checks of the annotation output need a browser and TeX, too
-# large to install for every test run: make test-render.
-RENDER_PACKAGES := chromium texlive-latex-base texlive-games texlive-fonts-recommended
+# The rendering checks of the annotation output need a browser and TeX (and
+# mutool to read the typeset text back), too large to install for every test
+# run: make test-render.
+RENDER_PACKAGES := chromium texlive-latex-base texlive-games texlive-fonts-recommended mupdf-tools
 
 # Every build made here, and so every build the tests run on, treats warnings
 # as errors (a plain CMake build leaves them warnings).

@@ -4,7 +4,9 @@
 // line in `buffer`), then handles one line.
 #include "tools/analyze.h"
 
+#include <cinttypes>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -12,12 +14,15 @@
 #include "board/notation.h"
 #include "driver/console_effects.h"
 #include "driver/format.h"
+#include "driver/game_end.h"
 #include "driver/globals.h"
 #include "driver/input.h"
 #include "driver/log_files.h"
 #include "driver/number.h"
 #include "driver/option.h"
+#include "driver/option_handlers.h"
 #include "driver/print.h"
+#include "platform/clock.h"
 #include "search/records.h"
 #include "search/search.h"
 #include "search/search_globals.h"
@@ -51,7 +56,43 @@ int NextLine() {
   }
 }
 
+// The figures of the last search, for a front end's status request that
+// comes after the search has ended by itself: a blank status would make it
+// clear the analysis it shows.
+struct SearchFigures {
+  int elapsed = 0;
+  uint64_t nodes = 0;
+  int depth = 0;
+  int left = 0;  // root moves not yet searched in full
+  int total = 0;
+};
+
+SearchFigures LastSearch(const SearchState* tree) {
+  const SharedState& s = *shared;
+  SearchFigures f;
+  f.elapsed = ClockDiff(static_cast<uint32_t>(s.end_time), static_cast<uint32_t>(s.search_start));
+  f.nodes = tree->nodes;
+  // A book move or a root without moves ran no iteration.
+  if (book_move || s.root_move_count == 0) return f;
+  f.depth = s.depth_iteration;
+  for (int i = 0; i < s.root_move_count; i++)
+    f.left += (s.root_move_list[i].status & kRootLate) == 0;
+  f.total = s.root_move_count;
+  return f;
+}
+
+void ShowStatus(const SearchFigures& f) {
+  std::printf("stat01: %d %" PRIu64 " %d %d %d\n", f.elapsed, f.nodes, f.depth, f.left, f.total);
+  std::fflush(stdout);
+}
+
+void Reset(SearchState* tree) {
+  std::snprintf(buffer, sizeof buffer, "reset %d", shared->move_number);
+  Option(tree);
+}
+
 void Back(SearchState* tree) {
+  const int old_wtm = wtm, old_number = shared->move_number;
   int requested = 1;
   // A count below 1 takes nothing back but still rebuilds the position.
   if (nargs > 1 && !ReadInt(args[1], INT_MIN, INT_MAX, &requested)) {
@@ -67,8 +108,18 @@ void Back(SearchState* tree) {
     shared->move_number = 1;
     wtm = 1;
   }
-  std::snprintf(buffer, sizeof buffer, "reset %d", shared->move_number);
-  Option(tree);
+  Reset(tree);
+  // Taking back the pass that gives Black the move in a set-up position puts
+  // White to move on the same board; with Black in check (or mated) White
+  // could capture the king, and no search may start there.
+  if (KingInCheck(tree, !wtm)) {
+    const int side = wtm;
+    wtm = old_wtm;
+    shared->move_number = old_number;
+    Reset(tree);
+    Print(kPrintAll, "ERROR.  %s to move could capture the king, nothing taken back\n",
+          side ? "White" : "Black");
+  }
 }
 
 void PlayMove(SearchState* tree, Move move) {
@@ -116,6 +167,12 @@ int AnalyzeBackCount(int requested, int move_number, int wtm) {
 }
 
 void Analyze() {
+  // A mode inside the mode would leave the outer loop without analyze_mode,
+  // its search deaf to every line.
+  if (analyze_mode) {
+    Print(kPrintAll, "ERROR.  analyze mode is on already\n");
+    return;
+  }
   SearchState* tree = shared->blocks[0];
   const int saved_swindle = swindle_mode;
   ponder_move = 0;
@@ -131,15 +188,20 @@ void Analyze() {
     shared->pondering = 1;
     tree->status[1] = tree->status[0];
     Iterate(wtm, 1, 0);
+    const SearchFigures figures = LastSearch(tree);
     shared->pondering = 0;
     if (book_move) shared->moves_out_of_book = 0;
     Prompt();
     if (!NextLine()) break;
     if (!std::strcmp(args[0], "exit")) break;
-    if (OptionMatch("back", args[0]))
+    if (xboard && !std::strcmp(args[0], "."))
+      ShowStatus(figures);
+    else if (OptionMatch("back", args[0]))
       Back(tree);
     else
       CommandOrMove(tree);
+    // Every line is done: nothing is owed before a ping's answer.
+    AnswerPendingPings();
     display = tree->position;
   }
   analyze_mode = 0;

@@ -79,6 +79,17 @@ bool ReadMoveRange(const char* word, Settings& s) {
   return ReadInt(first, 0, INT_MAX, &s.first_move) && ReadInt(dash + 1, 0, INT_MAX, &s.last_move);
 }
 
+// The longest time a search may get (82 days): the later runs take three
+// times it in centiseconds, which must stay an int.
+constexpr int kMaxSeconds = 7158278;
+static_assert(3LL * kMaxSeconds * 100 <= INT_MAX);
+
+// A word that cannot be read: what it had to be, then the usage line.
+bool Refuse(const char* what, const char* word) {
+  Print(kPrintAll, "ERROR:  annotate %s: %s\n", what, word);
+  return false;
+}
+
 bool ReadSettings(Settings& s) {
   const char* word = args[0];
   if (!std::strcmp(word, "annotateh")) s.form = AnnotateForm::kHtml;
@@ -87,17 +98,19 @@ bool ReadSettings(Settings& s) {
     std::snprintf(s.color, sizeof s.color, "%s", args[2]);
   else
     std::snprintf(s.player, sizeof s.player, "%s", args[2]);
-  if (!ReadMoveRange(args[3], s)) return false;
+  if (!ReadMoveRange(args[3], s))
+    return Refuse("<moves> must be N or N-M, whole move numbers", args[3]);
   double margin = 0.0;
-  if (!ReadDecimal(args[4], -kMaxMarginPawns, kMaxMarginPawns, &margin)) return false;
+  if (!ReadDecimal(args[4], -kMaxMarginPawns, kMaxMarginPawns, &margin))
+    return Refuse("<margin> must be pawns, -1000 to 1000", args[4]);
   s.margin = static_cast<int>(margin * pawn_value);
-  int seconds = 0;
-  if (!ReadInt(args[5], 0, INT_MAX / 100, &seconds)) return false;
-  s.time = seconds * 100;
-  if (nargs > 6 && !ReadInt(args[6], INT_MIN, INT_MAX, &s.nmoves)) return false;
-  // Runs are counted into tables of kMaxRuns; no time or no run is no
-  // search at all.
-  if (s.time <= 0 || s.nmoves == 0) return false;
+  // Seconds with decimals, as "st" takes them.
+  double seconds = 0.0;
+  if (ReadDecimal(args[5], 0.0, kMaxSeconds, &seconds)) s.time = static_cast<int>(seconds * 100.0);
+  if (s.time <= 0) return Refuse("<time> must be seconds, 0.01 to 7158278", args[5]);
+  // Runs are counted into tables of kMaxRuns; no run is no search at all.
+  if (nargs > 6 && (!ReadInt(args[6], INT_MIN, INT_MAX, &s.nmoves) || s.nmoves == 0))
+    return Refuse("<nmoves> must be a whole number other than 0", args[6]);
   if (s.nmoves > kMaxRuns) s.nmoves = kMaxRuns;
   if (s.nmoves < -kMaxRuns) s.nmoves = -kMaxRuns;
   return true;
@@ -419,7 +432,7 @@ void Annotate() {
   }
   Settings& set = r.settings;
   if (!ValidColor(set)) {
-    Print(kPrintAll, "invalid color choice, retry\n");
+    Print(kPrintAll, "invalid color specification, retry\n");
     return;
   }
   const std::string in_name = args[1];

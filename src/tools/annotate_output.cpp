@@ -309,10 +309,22 @@ void AnnotateEndLine(AnnotateForm form, std::FILE* file) {
   std::fprintf(file, "%s\n", LineEnd(form));
 }
 
+namespace {
+
+// Inside the game the chess package reads ':' as a move sign ("..."), '-' as
+// a dash and the piece letters as figurines; a label set in its "nochess"
+// environment reads as written ("{10:-0.28}", "{suggested 10:+0.28}").
+std::string TexLabel(const char* words, int depth, const char* score) {
+  return std::string("\\begin{nochess}\\{") + words + std::to_string(depth) + ":" + score +
+         "\\}\\end{nochess}";
+}
+
+}  // namespace
+
 void AnnotateLine(AnnotateForm form, int depth, const char* score, const char* variation,
                   const char* nag, std::FILE* file) {
   if (form == AnnotateForm::kTex) {
-    std::fprintf(file, "   \\begin{variation}\\{%d:%s\\}", depth, score);
+    std::fprintf(file, "   \\begin{variation}%s", TexLabel("", depth, score).c_str());
     std::fprintf(file, " %s", MoveText(form, variation).c_str());
     std::fprintf(file, " %s\n   \\end{variation}\n", nag);
     return;
@@ -325,7 +337,10 @@ void AnnotateLine(AnnotateForm form, int depth, const char* score, const char* v
 void AnnotateSuggestedLine(AnnotateForm form, int depth, const char* score, const char* moves,
                            const char* nag, std::FILE* file) {
   const std::string text = MoveText(form, moves);
-  std::fprintf(file, "                ({suggested %d:%s}", depth, score);
+  if (form == AnnotateForm::kTex)
+    std::fprintf(file, "                (%s", TexLabel("suggested ", depth, score).c_str());
+  else
+    std::fprintf(file, "                ({suggested %d:%s}", depth, score);
   std::fprintf(file, "%s", text.c_str());
   std::fprintf(file, " %s)%s\n", nag, LineEnd(form));
 }

@@ -182,3 +182,112 @@ TEST(Analyze, UnderTheProtocolNoPromptAndTheOptionsStay) {
   EXPECT_EQ(before, after);
   EXPECT_FALSE(before.empty());
 }
+
+TEST(Analyze, BackNeverLeavesAKingToBeTaken) {
+  // Each set-up has Black to move; "back" takes back White's pass before it.
+  struct Case {
+    const char* setup;
+    bool refused;        // White to move could capture the king
+    const char* prompt;  // the last prompt
+  };
+  const Case cases[] = {
+      {"4k3/8/8/8/8/8/8/4RK2 b - -", true, "analyze.Black(1): "},      // Black in check
+      {"4R1k1/5ppp/8/8/8/8/8/6K1 b - -", true, "analyze.Black(1): "},  // Black mated
+      {"7k/5Q2/6K1/8/8/8/8/8 b - -", false, "analyze.White(1): "},     // Black stalemated
+      {"4k3/8/8/8/8/8/8/4RK2 w - -", false, "analyze.White(1): "},     // nothing before it
+  };
+  const std::string refusal = "ERROR.  White to move could capture the king, nothing taken back\n";
+  std::vector<std::future<EngineRun>> runs;
+  for (const auto& c : cases)
+    runs.push_back(std::async(std::launch::async, [&c] {
+      EngineInput input;
+      input.stdin_text = std::string("setboard ") + c.setup + "\nanalyze\nback\nexit\nquit\n";
+      // A search of a position whose king can be taken would never end.
+      input.timeout_seconds = 30;
+      return RunEngine(input);
+    }));
+  for (size_t i = 0; i < runs.size(); i++) {
+    const auto run = runs[i].get();
+    const Case& c = cases[i];
+    const std::string head = run.out.substr(0, 4000);
+    EXPECT_EQ(run.exit_code, 0) << c.setup << "\n" << head;
+    EXPECT_LT(run.out.size(), 100000u) << c.setup << "\n" << head;
+    EXPECT_EQ(run.out.find(refusal) != std::string::npos, c.refused) << c.setup << "\n" << head;
+    EXPECT_EQ(LastPrompt(run.out), c.prompt) << c.setup << "\n" << head;
+    EXPECT_NE(run.out.find("analyze complete.\n"), std::string::npos) << c.setup << "\n" << head;
+  }
+  // The refused take-back left the position as it was: Black's move is legal.
+  const auto run =
+      RunEngine("setboard 4k3/8/8/8/8/8/8/4RK2 b - -\nanalyze\nback\nKd7\nexit\nhistory\nquit\n");
+  EXPECT_NE(run.out.find("Black(1): Kd7\n"), std::string::npos) << run.out.substr(0, 4000);
+  EXPECT_EQ(run.out.find("illegal move"), std::string::npos) << run.out.substr(0, 4000);
+}
+
+TEST(Analyze, AnalyzeInsideTheModeIsRefused) {
+  EngineInput input;
+  input.stdin_text = "analyze\nanalyze\nping 3\nexit\nquit\n";
+  input.timeout_seconds = 30;
+  const auto run = RunEngine(input);
+  const std::string& out = run.out;
+  EXPECT_EQ(run.exit_code, 0) << out;
+  EXPECT_NE(out.find("ERROR.  analyze mode is on already\n"), std::string::npos) << out;
+  // One mode, entered and left once; it still answers and leaves on "exit".
+  static const std::regex enter("Analyze Mode: type \"exit\" to terminate\\.\\n");
+  EXPECT_EQ(
+      std::distance(std::sregex_iterator(out.begin(), out.end(), enter), std::sregex_iterator()), 1)
+      << out;
+  const auto pong = out.find("pong 3\n");
+  const auto complete = out.find("analyze complete.\n");
+  ASSERT_NE(complete, std::string::npos) << out;
+  EXPECT_LT(pong, complete) << out;
+  EXPECT_EQ(out.find("analyze complete.", complete + 1), std::string::npos) << out;
+}
+
+TEST(Analyze, ASearchThatEndedByItselfStillAnswersAtOnce) {
+  // The search ends on its own: a mate found, a mated position, a fixed
+  // depth; at the console and under the protocol. The lines come after it
+  // has ended.
+  const char* const starts[] = {
+      "setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\n",
+      "setboard 4R1k1/5ppp/8/8/8/8/8/6K1 b - -\n",
+      "sd 2\n",
+      "xboard\nprotover 2\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\n",
+      "xboard\nprotover 2\nsd 2\n",
+  };
+  std::vector<std::future<EngineRun>> runs;
+  for (const char* start : starts)
+    runs.push_back(std::async(std::launch::async, [start] {
+      EngineInput input;
+      input.stdin_text = std::string(start) + "analyze\n";
+      input.later_stdin = {{2 * kSlow, "ping 7\n"}, {2 * kSlow, "exit\n"}, {0.5, "ping 8\nquit\n"}};
+      input.timeout_seconds = 60;
+      return RunEngine(input);
+    }));
+  for (size_t i = 0; i < runs.size(); i++) {
+    const auto run = runs[i].get();
+    const std::string& out = run.out;
+    const auto pong = out.find("pong 7\n");
+    const auto complete = out.find("analyze complete.\n");
+    ASSERT_NE(pong, std::string::npos) << starts[i] << out;
+    ASSERT_NE(complete, std::string::npos) << starts[i] << out;
+    EXPECT_LT(pong, complete) << starts[i] << out;
+    EXPECT_NE(out.find("pong 8\n", complete), std::string::npos) << starts[i] << out;
+  }
+}
+
+TEST(Analyze, UnderTheProtocolTheStatusShowsTheEndedSearch) {
+  // A mate in one: the search ends by itself at once. The status request
+  // that comes later gives that search's figures, not a blank status.
+  EngineInput input;
+  input.stdin_text = "xboard\nprotover 2\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\nanalyze\n";
+  input.later_stdin = {{2 * kSlow, ".\n"}, {kSlow, "exit\nquit\n"}};
+  input.timeout_seconds = 60;
+  const auto run = RunEngine(input);
+  static const std::regex status("stat01: (\\d+) (\\d+) (\\d+) (\\d+) (\\d+)\\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.out, m, status)) << run.out;
+  EXPECT_GT(std::stoull(m[2]), 0u) << m[0];  // nodes
+  EXPECT_GT(std::stoi(m[3]), 0) << m[0];     // depth
+  EXPECT_GT(std::stoi(m[5]), 0) << m[0];     // root moves
+  EXPECT_LE(std::stoi(m[4]), std::stoi(m[5])) << m[0];
+}

@@ -83,6 +83,7 @@ std::string RealGames(const char* file, int count) {
 
 TEST(Annotate, CommandLineErrorsOpenNothing) {
   const std::string usage = "usage: annotate <file> <color> <moves> <margin> <time> [nmoves]\n";
+  const std::string color = "invalid color specification, retry\n";
   struct Case {
     const char* line;
     std::string message;
@@ -93,8 +94,8 @@ TEST(Annotate, CommandLineErrorsOpenNothing) {
       {"annotate games.pgn w 1 0.5 0", usage},
       {"annotate games.pgn w 1 0.5 -3", usage},
       {"annotate games.pgn w 1 0.5 1 0", usage},
-      {"annotate games.pgn x 1 0.5 1", "invalid color choice, retry\n"},
-      {"annotateh games.pgn bb 1 0.5 1", "invalid color choice, retry\n"},
+      {"annotate games.pgn x 1 0.5 1", color},
+      {"annotateh games.pgn bb 1 0.5 1", color},
       {"annotate missing.pgn w 1 0.5 1", "unable to open missing.pgn for input\n"},
   };
   for (const Case& c : cases) {
@@ -111,6 +112,41 @@ TEST(Annotate, CommandLineErrorsOpenNothing) {
   const auto run = RunEngine(input);
   EXPECT_NE(run.out.find("unable to open games.pgn.ann for output\n"), std::string::npos)
       << run.out;
+}
+
+TEST(Annotate, TimeInDecimalSecondsAndARefusedWordIsNamed) {
+  const std::string game = "[Event \"e\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3 *\n";
+  for (const char* time : {"0.5", ".5"}) {
+    const auto run = Annotate(game, std::string("annotate games.pgn w 1 0.5 ") + time);
+    ASSERT_TRUE(run.Exists("games.pgn.ann")) << time << "\n" << run.out;
+    EXPECT_NE(run.File("games.pgn.ann").find("{search time limit is 0.50}\n"), std::string::npos)
+        << time;
+  }
+  const std::string usage = "usage: annotate <file> <color> <moves> <margin> <time> [nmoves]\n";
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"annotate games.pgn w 1-x 0.5 1",
+       "ERROR:  annotate <moves> must be N or N-M, whole move numbers: 1-x\n"},
+      {"annotate games.pgn w 1 half 1",
+       "ERROR:  annotate <margin> must be pawns, -1000 to 1000: half\n"},
+      {"annotate games.pgn w 1 0.5 1e2",
+       "ERROR:  annotate <time> must be seconds, 0.01 to 7158278: 1e2\n"},
+      {"annotate games.pgn w 1 0.5 0.001",
+       "ERROR:  annotate <time> must be seconds, 0.01 to 7158278: 0.001\n"},
+      {"annotate games.pgn w 1 0.5 9999999",
+       "ERROR:  annotate <time> must be seconds, 0.01 to 7158278: 9999999\n"},
+      {"annotate games.pgn w 1 0.5 1 0",
+       "ERROR:  annotate <nmoves> must be a whole number other than 0: 0\n"},
+  };
+  for (const Case& c : cases) {
+    const auto run = Annotate(game, c.line);
+    EXPECT_NE(run.out.find(std::string(c.error) + usage), std::string::npos) << c.line << "\n"
+                                                                             << run.out;
+    EXPECT_FALSE(run.Exists("games.pgn.ann")) << c.line;
+  }
 }
 
 TEST(Annotate, AFileThatCannotBeWrittenIsNotLeftBehind) {

@@ -18,7 +18,12 @@ namespace {
 const char* kStartSetup =
     "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\nFEN save complete.\n";
 
-const char* kAnnotateUsage = "usage: annotate <file> <color> <moves> <margin> <time> [nmoves]\n";
+// "annotate" names the word it refused, then gives its usage line.
+std::string AnnotateRefused(const std::string& what) {
+  return "ERROR:  annotate " + what +
+         "\nusage: annotate <file> <color> <moves> <margin> <time> "
+         "[nmoves]\n";
+}
 
 // The replies to `lines` (each a console line), then "savepos" and "quit".
 std::vector<std::string> RepliesTo(const std::string& lines) {
@@ -45,7 +50,7 @@ uint64_t MachineMemory() {
 TEST(BadInput, NumbersOutOfRangeGetTheUsageLineAndChangeNothing) {
   struct Case {
     const char* line;
-    const char* reply;
+    std::string reply;
   };
   const Case cases[] = {
       {"sd abc", "usage:  sd <depth>\n"},
@@ -124,13 +129,20 @@ TEST(BadInput, NumbersOutOfRangeGetTheUsageLineAndChangeNothing) {
        "usage:  <binfile> create <pgn-filename> maxply [minplay] [win/lose %]\n"},
       {"book create g.pgn 60 0 -5",
        "usage:  <binfile> create <pgn-filename> maxply [minplay] [win/lose %]\n"},
-      {"annotate g.pgn w 1-x 0.5 1", kAnnotateUsage},
-      {"annotate g.pgn w -3 0.5 1", kAnnotateUsage},
-      {"annotate g.pgn w 1-99999999999 0.5 1", kAnnotateUsage},
-      {"annotate g.pgn w 1-10 nan 1", kAnnotateUsage},
-      {"annotate g.pgn w 1-10 0.5 1e2", kAnnotateUsage},
-      {"annotate g.pgn w 1-10 0.5 99999999", kAnnotateUsage},
-      {"annotate g.pgn w 1-10 0.5 1 two", kAnnotateUsage},
+      {"annotate g.pgn w 1-x 0.5 1",
+       AnnotateRefused("<moves> must be N or N-M, whole move numbers: 1-x")},
+      {"annotate g.pgn w -3 0.5 1",
+       AnnotateRefused("<moves> must be N or N-M, whole move numbers: -3")},
+      {"annotate g.pgn w 1-99999999999 0.5 1",
+       AnnotateRefused("<moves> must be N or N-M, whole move numbers: 1-99999999999")},
+      {"annotate g.pgn w 1-10 nan 1",
+       AnnotateRefused("<margin> must be pawns, -1000 to 1000: nan")},
+      {"annotate g.pgn w 1-10 0.5 1e2",
+       AnnotateRefused("<time> must be seconds, 0.01 to 7158278: 1e2")},
+      {"annotate g.pgn w 1-10 0.5 99999999",
+       AnnotateRefused("<time> must be seconds, 0.01 to 7158278: 99999999")},
+      {"annotate g.pgn w 1-10 0.5 1 two",
+       AnnotateRefused("<nmoves> must be a whole number other than 0: two")},
   };
   for (const auto& c : cases) {
     const auto replies = RepliesTo(std::string(c.line) + "\n");

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "annotate_fixture.h"
@@ -63,11 +64,11 @@ TEST(AnnotateRender, ChromiumShowsTheHtmlPageWithItsBoards) {
     }
 }
 
-TEST(AnnotateRender, PdflatexTypesetsTheDocument) {
-  const std::string pdflatex = FindProgram("pdflatex");
-  if (pdflatex.empty()) GTEST_SKIP() << "needs pdflatex (Debian package texlive-latex-base)";
-  const auto run = Annotate("annotatet games.pgn wb 1-999 -1 1");
-  ASSERT_TRUE(run.Exists("games.pgn.tex")) << run.out;
+namespace {
+
+// Typesets the run's games.pgn.tex with pdflatex into games.pgn.pdf; the exit
+// code of pdflatex.
+int Typeset(const EngineRun& run, const std::string& pdflatex) {
   // Stand-ins beside the document: bdfchess is in no Debian package (the
   // chess package defines the symbols it would add), a4wide only sets the
   // page, and the chess package's old way of loading its language file is
@@ -76,12 +77,54 @@ TEST(AnnotateRender, PdflatexTypesetsTheDocument) {
   e2e::WriteWholeFile(run.Path("a4wide.sty"), "\\ProvidesPackage{a4wide}\n");
   e2e::WriteWholeFile(run.Path("english.sty"),
                       "\\RequirePackage[english]{babel}\n\\providecommand\\resetat{}\n");
-  const int code = RunIn(run, ShellQuote(pdflatex) +
-                                  " -interaction=nonstopmode -halt-on-error games.pgn.tex"
-                                  " >pdflatex.out 2>&1");
+  return RunIn(run, ShellQuote(pdflatex) +
+                        " -interaction=nonstopmode -halt-on-error games.pgn.tex"
+                        " >pdflatex.out 2>&1");
+}
+
+}  // namespace
+
+TEST(AnnotateRender, PdflatexTypesetsTheDocument) {
+  const std::string pdflatex = FindProgram("pdflatex");
+  if (pdflatex.empty()) GTEST_SKIP() << "needs pdflatex (Debian package texlive-latex-base)";
+  const auto run = Annotate("annotatet games.pgn wb 1-999 -1 1");
+  ASSERT_TRUE(run.Exists("games.pgn.tex")) << run.out;
+  const int code = Typeset(run, pdflatex);
   EXPECT_EQ(code, 0) << ReadWholeFile(run.Path("pdflatex.out"));
   ASSERT_TRUE(run.Exists("games.pgn.pdf")) << ReadWholeFile(run.Path("pdflatex.out"));
   EXPECT_EQ(run.File("games.pgn.pdf").substr(0, 5), "%PDF-");
   const std::string log = run.File("games.pgn.log");
   EXPECT_EQ(log.find("! "), std::string::npos) << log;
+}
+
+TEST(AnnotateRender, TheTypesetLabelsReadAsWritten) {
+  const std::string pdflatex = FindProgram("pdflatex");
+  const std::string mutool = FindProgram("mutool");
+  if (pdflatex.empty() || mutool.empty())
+    GTEST_SKIP() << "needs pdflatex and mutool (Debian packages texlive-latex-base, mupdf-tools)";
+  const auto run = Annotate("annotatet games.pgn wb 1-999 -1 1");
+  ASSERT_TRUE(run.Exists("games.pgn.tex")) << run.out;
+  ASSERT_EQ(Typeset(run, pdflatex), 0) << ReadWholeFile(run.Path("pdflatex.out"));
+  ASSERT_EQ(RunIn(run, ShellQuote(mutool) + " draw -F txt -o page.txt games.pgn.pdf 2>/dev/null"),
+            0);
+  // The text as read, its lines joined: a label may end a line.
+  std::string text;
+  for (const auto& line : e2e::Lines(run.File("page.txt"))) text += line + " ";
+  // Each label of the document, "{depth:score}" or "{suggested
+  // depth:score}", reads in the page as it stands between the braces.
+  const std::string tex = run.File("games.pgn.tex");
+  static const std::regex label("\\\\\\{((suggested )?\\d+:[^\\\\]+)\\\\\\}");
+  int labels = 0, suggested = 0;
+  std::string missing;
+  for (auto it = std::sregex_iterator(tex.begin(), tex.end(), label); it != std::sregex_iterator();
+       ++it, labels++) {
+    const std::string written = "{" + (*it)[1].str() + "}";
+    suggested += (*it)[2].matched;
+    if (text.find(written) == std::string::npos) missing += written + " ";
+  }
+  EXPECT_EQ(missing, "") << text;
+  EXPECT_GT(labels, suggested);
+  EXPECT_GT(suggested, 0) << tex;
+  // The chess notation's signs for ':' and '-' stay out of the labels.
+  EXPECT_EQ(text.find(". . .,"), std::string::npos) << text;
 }

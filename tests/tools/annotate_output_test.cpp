@@ -153,11 +153,15 @@ TEST_F(AnnotateOutput, MoveLinesAndGameEnd) {
     AnnotateGameEnd(AnnotateForm::kTex, "1-0", p, 0, both, f);
   });
   EXPECT_NE(tex.find("  2.  Qxf7\\#"), std::string::npos) << tex;
-  EXPECT_NE(tex.find("   \\begin{variation}\\{9:Mat01\\}  2. Qxf7\\# \\wdecisive\n"
+  // The labels are set outside the chess notation, which would read ':'
+  // and '-' as move signs.
+  EXPECT_NE(tex.find("   \\begin{variation}\\begin{nochess}\\{9:Mat01\\}\\end{nochess}  2. "
+                     "Qxf7\\# \\wdecisive\n"
                      "   \\end{variation}\n"),
             std::string::npos)
       << tex;
-  EXPECT_NE(tex.find("                ({suggested 9:Mat01} Qxf7\\# \\wdecisive)\\\\\n"),
+  EXPECT_NE(tex.find("                (\\begin{nochess}\\{suggested 9:Mat01\\}\\end{nochess} "
+                     "Qxf7\\# \\wdecisive)\\\\\n"),
             std::string::npos)
       << tex;
   EXPECT_NE(tex.find("\\end{mainline}\n\\begin{flushright}{\\small annotating both black and "
