@@ -424,11 +424,19 @@ int EGProcessENUM() {
 
 namespace {
 
+// Keeps the four fields, the first "ce" and the first "pv": the book import
+// takes one score and one line per position.
 bool BfixStep(EPDRecord* epd, void*) {
+  bool have_ce = false, have_pv = false;
   EPDOperation* eop = epd->head_eop;
   while (eop) {
     EPDOperation* next = eop->next;
-    if (std::strcmp(eop->opcode, "ce") != 0 && std::strcmp(eop->opcode, "pv") != 0) {
+    bool* kept = std::strcmp(eop->opcode, "ce") == 0   ? &have_ce
+                 : std::strcmp(eop->opcode, "pv") == 0 ? &have_pv
+                                                       : nullptr;
+    if (kept && !*kept) {
+      *kept = true;
+    } else {
       EPDUnthreadEOP(epd, eop);
       EPDReleaseEOP(eop);
     }

@@ -332,12 +332,15 @@ TEST(EpdPositions, TheBridgeKeepsRightsAndEnPassant) {
   EXPECT_NE(run.out.find("White(12): "), std::string::npos);
 }
 
-TEST(EpdFileTools, BookupFixKeepsOnlyCeAndPv) {
-  const std::string in = kStart + " bm e4; ce 25; id \"x\"; pv e4 e5;\n";
+TEST(EpdFileTools, BookupFixKeepsOnlyTheFirstCeAndPv) {
+  const std::string in = kStart + " bm e4; ce 25; id \"x\"; pv e4 e5;\n" + kStart +
+                         " pv d4 d5; ce -3; pv c4; ce 7; hmvc 0; fmvn 1;\n" + kStart +
+                         " pv Nf3;\n" + kStart + " id \"nothing kept\";\n";
   const auto run =
       RunCommands("epdbfix in.epd out.epd\nepdbfix none.epd out2.epd\n", {{"in.epd", in}});
   const auto replies = e2e::Replies(run.out);
   EXPECT_EQ(replies[0], "");
   EXPECT_EQ(replies[1], "Can't open none.epd for reading\n" + Fault("epdbfix"));
-  EXPECT_EQ(run.File("out.epd"), kStart + " ce 25; pv e4 e5;\n");
+  EXPECT_EQ(run.File("out.epd"), kStart + " ce 25; pv e4 e5;\n" + kStart + " ce -3; pv d4 d5;\n" +
+                                     kStart + " pv Nf3;\n" + kStart + "\n");
 }
