@@ -45,10 +45,19 @@ constexpr int kHelpPageSize = 10;
 SearchState* MainTree() { return shared->blocks[0]; }
 
 // Prints tbufv after formatting into it; the buffer holds the last message.
+// A message too long for it (a long file name or tag value) is formatted
+// again at its full length and printed whole, so that its end and newline
+// are never lost.
 template <typename... Args>
 void PrintFormatted(const char* format, Args... args) {
-  std::snprintf(tbufv, sizeof tbufv, format, args...);
-  std::fputs(tbufv, stdout);
+  const int length = std::snprintf(tbufv, sizeof tbufv, format, args...);
+  if (length < static_cast<int>(sizeof tbufv)) {
+    std::fputs(tbufv, stdout);
+    return;
+  }
+  std::string whole(static_cast<size_t>(length) + 1, '\0');
+  std::snprintf(whole.data(), whole.size(), format, args...);
+  std::fwrite(whole.data(), 1, static_cast<size_t>(length), stdout);
 }
 
 const char* Token(int n) { return EPDTokenFetch(static_cast<int16_t>(n)); }
@@ -467,17 +476,21 @@ void PrintGroup(const char* name, int64_t count, int16_t acd, int16_t acn, int16
 int EGProcessBFIX() {
   // The glue's file tools stay silent; this command names the file it
   // cannot use.
-  std::FILE* probe = std::fopen(Token(1), "rb");
-  if (!probe) {
+  std::FILE* input = std::fopen(Token(1), "rb");
+  if (!input) {
     PrintFormatted("Can't open %s for reading\n", Token(1));
     return 0;
   }
-  std::fclose(probe);
-  if (PlatformSameFile(Token(1), Token(2))) {
+  // Opening the output for writing would empty the very file being read.
+  std::FILE* output = PlatformSameFile(Token(1), Token(2)) ? nullptr : std::fopen(Token(2), "wb");
+  if (!output) {
     PrintFormatted("Can't open %s for writing\n", Token(2));
+    std::fclose(input);
     return 0;
   }
-  return EPDRewriteFile(Token(1), Token(2), BfixStep, nullptr) ? 1 : 0;
+  const bool ok = EPDRewriteStream(input, output, BfixStep, nullptr);
+  std::fclose(input);
+  return ok ? 1 : 0;
 }
 
 int EGProcessSCOR() {

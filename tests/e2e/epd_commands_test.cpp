@@ -344,3 +344,26 @@ TEST(EpdFileTools, BookupFixKeepsOnlyTheFirstCeAndPv) {
   EXPECT_EQ(run.File("out.epd"), kStart + " ce 25; pv e4 e5;\n" + kStart + " ce -3; pv d4 d5;\n" +
                                      kStart + " pv Nf3;\n" + kStart + "\n");
 }
+
+// Messages that carry a long file name or value are printed whole: the name,
+// the rest of the message and its newline, then the fault line on its own.
+TEST(EpdMessages, LongNamesAndValuesArePrintedWhole) {
+  std::string dirs;
+  for (int i = 0; i < 100; i++) dirs += "d/";
+  const std::string name = dirs + std::string(100, 'x') + ".epd";  // 304 characters
+  const std::string value(300, 'v');
+  const auto run =
+      RunCommands("epdbfix " + name + " out.epd\nepdbfix in.epd " + name + "\nepdpfga in.epd " +
+                      name + "\nepdpflc " + name + "\nepdstpv White " + value +
+                      "\nepddtpv White\nepdmore " + value + "\n",
+                  {{"in.epd", kStart + "\n"}});
+  const auto replies = e2e::Replies(run.out);
+  ASSERT_GE(replies.size(), 7u) << run.out;
+  EXPECT_EQ(replies[0], "Can't open " + name + " for reading\n" + Fault("epdbfix"));
+  EXPECT_EQ(replies[1], "Can't open " + name + " for writing\n" + Fault("epdbfix"));
+  EXPECT_EQ(replies[2], "Can't open " + name + " for writing\n" + Fault("epdpfga"));
+  EXPECT_EQ(replies[3], "Can't open " + name + " for reading\n" + Fault("epdpflc"));
+  EXPECT_EQ(replies[4], "");
+  EXPECT_EQ(replies[5], "[White \"" + value + "\"]\n");
+  EXPECT_EQ(replies[6], "Unknown command: " + value + "\n" + Fault("epdmore"));
+}
