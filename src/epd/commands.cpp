@@ -189,6 +189,34 @@ void AnalyseRecord(EPDRecord* epd) {
   EPDAppendEOP(epd, VariationInSAN(tree->pv[0]));
 }
 
+// The initial position with Black to move, where a game begun with a pass
+// starts.
+const char* const kBlackStarts = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq";
+
+// Makes a stored set-up text (board, side, castling and, when there is one,
+// the en passant square, separated by blanks or ";") the kit's position;
+// false when it is no legal position.
+bool KitStartPosition(const char* setup) {
+  std::string fields[4] = {"", "w", "-", "-"};
+  int n = 0;
+  for (const char* c = setup; *c && n < 4;) {
+    while (*c == ' ' || *c == ';') c++;
+    size_t length = 0;
+    while (c[length] && c[length] != ' ' && c[length] != ';') length++;
+    if (!length) break;
+    fields[n++].assign(c, length);
+    c += length;
+  }
+  const std::string line = fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3];
+  EPDRecord* epd = EPDDecode(line.c_str());
+  if (!epd) return false;
+  EPDRealize(epd);
+  EPDReleaseEPD(epd);
+  if (EPDIsLegal()) return true;
+  EPDInitArray();
+  return false;
+}
+
 }  // namespace
 
 // ---- Bridge -----------------------------------------------------------
@@ -252,19 +280,36 @@ void EGFetchHostPosition() {
 char* EGEncodeHostHistory() {
   EPDCollapse();
   EPDInitArray();
-  // Without a history there is no game; a game set up from a position cannot
-  // be replayed from the initial array, so it is refused rather than misread.
-  if (!history_file || initial_position[0]) return nullptr;
+  // Without a history there is no game.
+  if (!history_file) return nullptr;
+  // The game starts where the engine's own PGN says it does: at the stored
+  // set-up position, or, when the first record is a pass, at the initial
+  // position with Black to move; that record is no move.
+  char first[kWordSize];
+  const bool black_starts = (shared->move_number > 1 || !wtm) &&
+                            ReadHistoryRecord(0, first, sizeof first) &&
+                            std::strcmp(first, "pass") == 0;
+  const char* start = initial_position[0] ? initial_position
+                      : black_starts      ? kBlackStarts
+                                          : nullptr;
+  if (start && !KitStartPosition(start)) return nullptr;
   EPDGame* game = EPDGameOpen();
   if (default_gamptr) {
     for (int i = 0; i < kPGNTagCount; i++) EPDPGNPutSTR(game, i, EPDPGNGetSTR(default_gamptr, i));
     EPDPutGTIM(game, EPDGetGTIM(default_gamptr));
   }
+  if (start) {
+    char* fields = EPDGenBasicCurrent();
+    const std::string fen = std::string(fields) + " " + std::to_string(EPDFetchHMVC()) + " " +
+                            std::to_string(EPDFetchFMVN());
+    EPDMemoryFree(fields);
+    EPDPGNPutSetUp(game, fen.c_str());
+  }
   // Only the moves up to the present one belong to the game: records past it
   // are moves taken back.
   const int records = 2 * (shared->move_number - 1) + (1 - wtm);
   bool ok = true;
-  for (int r = 0; r < records && ok; r++) {
+  for (int r = black_starts ? 1 : 0; r < records && ok; r++) {
     char word[kWordSize];
     if (!ReadHistoryRecord(r, word, sizeof word)) {
       ok = false;
