@@ -3,10 +3,12 @@
 // in src/epd works on the kit alone.
 #include "epd/commands.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "board/notation.h"
@@ -658,6 +660,12 @@ namespace {
 // Referee commands, by their index in the kit's table.
 enum RefereeCommand { kConclude, kDisconnect, kExecute, kFault, kInform, kRespond, kReset };
 
+// The moves of the latest referee game, kept past its end: when the link
+// ends they become the engine's game, which the engine's position is in.
+bool referee_game = false;
+bool referee_black_starts = false;
+std::vector<std::string> referee_moves;
+
 // The files of referee mode carry the whole process id.
 std::string RefereeFile(char kind, const char* suffix) {
   char name[64];
@@ -696,6 +704,9 @@ void ResetRefereeGame() {
   tree->repetition_count[0] = tree->repetition_count[1] = 0;
   InitializeHashTables();
   wtm = EPDFetchACTC() == c_b ? 0 : 1;
+  referee_game = true;
+  referee_black_starts = !wtm;
+  referee_moves.clear();
   EPDCollapse();
   if (history_file) std::fclose(history_file);
   const std::string history = RefereeFile('h', "pml");
@@ -705,21 +716,27 @@ void ResetRefereeGame() {
   default_gamptr = EPDGameOpen();
 }
 
-// Plays a referee's move on the engine and the kit alike. Nothing changes
-// when there is no game yet or either side cannot read the move.
-bool PlayRefereeMove(const char* text) {
-  if (!history_file || !default_gamptr || !text) return false;
-  EPDGenMoves();
-  EPDMove* kit_move = EPDSANDecodeFlex(text);
-  if (!kit_move) return false;
+// Plays one move of the kit's current list on the kit and on the engine. The
+// engine is handed the move itself (its squares and promotion), not a text
+// to read again, so that the two positions cannot part. Nothing changes when
+// the engine has no such move.
+bool PlayKitMove(const EPDMove* kit_move) {
+  char squares[6] = {ascfv[kit_move->from & 7],
+                     ascrv[kit_move->from >> 3],
+                     ascfv[kit_move->to & 7],
+                     ascrv[kit_move->to >> 3],
+                     '\0',
+                     '\0'};
+  if (kit_move->scmv >= scmv_ppn)
+    squares[4] = static_cast<char>(
+        std::tolower(static_cast<unsigned char>(ascpv[cv_p_scmvv[kit_move->scmv]])));
+  SearchState* tree = MainTree();
+  const Move move = InputMoveICS(tree, squares, 0, wtm, 1, 0);
+  if (!move) return false;
   SAN san;
   EPDSANEncode(kit_move, san);
-  SearchState* tree = MainTree();
-  char engine_text[kSANSize];
-  std::snprintf(engine_text, sizeof engine_text, "%s", san);
-  const Move move = InputMove(tree, engine_text, 0, wtm, 1, 0);
-  if (!move) return false;
   WriteHistoryRecord(2 * (shared->move_number - 1) + (1 - wtm), san);
+  referee_moves.emplace_back(san);
   MakeMoveRoot(tree, move, wtm);
   wtm = 1 - wtm;
   if (wtm) shared->move_number++;
@@ -727,6 +744,15 @@ bool PlayRefereeMove(const char* text) {
   EPDExecuteUpdate(kit_move);
   EPDCollapse();
   return true;
+}
+
+// Plays a referee's move, decoded once by the kit. Nothing changes when there
+// is no game yet or the move is not legal.
+bool PlayRefereeMove(const char* text) {
+  if (!history_file || !default_gamptr || !text) return false;
+  EPDGenMoves();
+  const EPDMove* kit_move = EPDSANDecodeFlex(text);
+  return kit_move && PlayKitMove(kit_move);
 }
 
 const char* SuppliedMove(EPDRecord* epd) { return FirstOperand(epd, epdso_sm); }
@@ -762,7 +788,7 @@ EPDRecord* Respond(EPDRecord* epd, int16_t* flag) {
   SAN san;
   EPDSANEncode(m, san);
   EPDAddOpSym(reply, epdso_sm, san);
-  if (!PlayRefereeMove(san)) {
+  if (!PlayKitMove(m)) {
     EPDReleaseEPD(reply);
     *flag = 0;
     return nullptr;
@@ -830,6 +856,8 @@ int EGProcessCOMM() {
   EPDGame* saved_game = default_gamptr;
   history_file = nullptr;
   default_gamptr = nullptr;
+  referee_game = false;
+  referee_moves.clear();
   EGPL("Duplex slave mode begin");
   std::fflush(stdout);
   const int16_t result = EPDComm(EGCommHandler, Token(1));
@@ -837,5 +865,14 @@ int EGProcessCOMM() {
   EndRefereeGame();
   history_file = saved_history;
   default_gamptr = saved_game;
+  // The engine is left in the latest referee game's position; that game
+  // becomes the engine's own, to be saved, written as PGN or taken back. A
+  // game begun by Black starts with a pass, as the engine keeps such games.
+  if (referee_game) {
+    int record = 0;
+    if (referee_black_starts) WriteHistoryRecord(record++, "pass");
+    for (const std::string& move : referee_moves) WriteHistoryRecord(record++, move.c_str());
+    referee_moves.clear();
+  }
   return result;
 }
