@@ -195,26 +195,18 @@ void AnalyseRecord(EPDRecord* epd) {
 // starts.
 const char* const kBlackStarts = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq";
 
-// Makes a stored set-up text (board, side, castling and, when there is one,
-// the en passant square, separated by blanks or ";") the kit's position;
-// false when it is no legal position.
+// Makes a stored set-up text ("savepos": board, side, castling and, only when
+// there is one, the en passant square) the kit's position; false when it is
+// no legal position.
 bool KitStartPosition(const char* setup) {
-  std::string fields[4] = {"", "w", "-", "-"};
-  int n = 0;
-  for (const char* c = setup; *c && n < 4;) {
-    while (*c == ' ' || *c == ';') c++;
-    size_t length = 0;
-    while (c[length] && c[length] != ' ' && c[length] != ';') length++;
-    if (!length) break;
-    fields[n++].assign(c, length);
-    c += length;
+  for (const std::string& line : {std::string(setup), std::string(setup) + " -"}) {
+    EPDRecord* epd = EPDDecode(line.c_str());
+    if (!epd) continue;
+    EPDRealize(epd);
+    EPDReleaseEPD(epd);
+    if (EPDIsLegal()) return true;
+    break;
   }
-  const std::string line = fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3];
-  EPDRecord* epd = EPDDecode(line.c_str());
-  if (!epd) return false;
-  EPDRealize(epd);
-  EPDReleaseEPD(epd);
-  if (EPDIsLegal()) return true;
   EPDInitArray();
   return false;
 }
