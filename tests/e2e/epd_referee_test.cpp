@@ -55,6 +55,28 @@ std::string LastPosition(const std::filesystem::path& pgn) {
   return last.substr(0, last.find(" c0 "));
 }
 
+// After the link the referee game is the engine's game: epddpgn writes the
+// moves of the concluded game under the engine's own (empty) tags, and the
+// engine's position (epdshow) is the one they lead to.
+void ExpectTheEngineKeepsTheGame(const RefereeRun& run, const std::filesystem::path& pgn_file) {
+  const std::string pgn = e2e::ReadWholeFile(pgn_file);
+  EXPECT_EQ(run.engine.find("EG fault"), std::string::npos) << run.engine;
+  const std::string movetext = Movetext(pgn);
+  ASSERT_FALSE(movetext.empty()) << pgn;
+  EXPECT_NE(run.engine.find("[Result \"\"]\n\n" + movetext), std::string::npos) << run.engine;
+  const std::string last = LastPosition(pgn_file);
+  if (!last.empty()) {
+    EXPECT_NE(run.engine.find(last + "\n"), std::string::npos) << last;
+  }
+}
+
+// The move of a reply's "sm" operation.
+std::string ReplyMove(const std::string& reply) {
+  const size_t sm = reply.find(" sm ");
+  if (sm == std::string::npos) return "";
+  return reply.substr(sm + 4, reply.find(';', sm) - sm - 4);
+}
+
 bool HavePython() { return std::system("python3 -c '' 2>/dev/null") == 0; }
 
 std::vector<std::string> FilesLike(const std::filesystem::path& dir, char first,
@@ -92,17 +114,7 @@ TEST(EpdReferee, PlaysAWholeGameAndConcludesValidPgn) {
   const std::string pgn = e2e::ReadWholeFile(run.dir / games[0]);
   EXPECT_NE(pgn.find("[Event \"Link test\"]"), std::string::npos) << pgn;
   EXPECT_NE(pgn.find("1. e4 e5 2. "), std::string::npos) << pgn;
-  // After the link the referee game is the engine's game: epddpgn writes the
-  // same moves under the engine's own tags, and the engine's position is the
-  // one they lead to.
-  EXPECT_EQ(run.engine.find("EG fault"), std::string::npos) << run.engine;
-  const std::string movetext = Movetext(pgn);
-  ASSERT_FALSE(movetext.empty()) << pgn;
-  EXPECT_NE(run.engine.find("[Result \"\"]\n\n" + movetext), std::string::npos) << run.engine;
-  const std::string last = LastPosition(run.dir / games[0]);
-  if (!last.empty()) {
-    EXPECT_NE(run.engine.find(last + "\n"), std::string::npos) << last;
-  }
+  ExpectTheEngineKeepsTheGame(run, run.dir / games[0]);
 
   // Each reply's position is the one pgn-extract reaches by the game's moves,
   // and each "sm" is the move pgn-extract reads next.
@@ -138,12 +150,7 @@ TEST(EpdReferee, CoordinateMovesAreTheMovesSent) {
   ASSERT_EQ(games.size(), 1u);
   const std::string pgn = e2e::ReadWholeFile(run.dir / games[0]);
   EXPECT_NE(pgn.find("\n1. e4 d6 2. d4 Nd7 3. "), std::string::npos) << pgn;
-  EXPECT_EQ(run.engine.find("EG fault"), std::string::npos) << run.engine;
-  EXPECT_NE(run.engine.find("[Result \"\"]\n\n" + Movetext(pgn)), std::string::npos) << run.engine;
-  const std::string last = LastPosition(run.dir / games[0]);
-  if (!last.empty()) {
-    EXPECT_NE(run.engine.find(last + "\n"), std::string::npos) << last;
-  }
+  ExpectTheEngineKeepsTheGame(run, run.dir / games[0]);
 }
 
 TEST(EpdReferee, ADeadRefereeEndsTheLinkAndTheEngineGoesOn) {
@@ -157,9 +164,8 @@ TEST(EpdReferee, ADeadRefereeEndsTheLinkAndTheEngineGoesOn) {
   EXPECT_NE(run.engine.find("Duplex slave mode end\n" + kFault), std::string::npos) << run.engine;
   EXPECT_TRUE(FilesLike(run.dir, 'h', ".pml").empty());
   // The game broken off is the engine's game: its one move, as PGN.
-  const size_t sm = lines[1].find(" sm ");
-  ASSERT_NE(sm, std::string::npos);
-  const std::string move = lines[1].substr(sm + 4, lines[1].find(';', sm) - sm - 4);
+  const std::string move = ReplyMove(lines[1]);
+  ASSERT_FALSE(move.empty()) << lines[1];
   EXPECT_NE(run.engine.find("\n\n1. " + move + " *\n\n"), std::string::npos) << run.engine;
   EXPECT_EQ(run.engine.find("epddpgn processing"), std::string::npos) << run.engine;
 }
@@ -174,8 +180,7 @@ TEST(EpdReferee, ASetUpGameIsWrittenFromItsPosition) {
   const auto lines = e2e::Lines(run.link);
   ASSERT_EQ(lines.size(), 2u) << run.engine;
   EXPECT_EQ(lines[1].rfind("4k3/8/8/8/8/8/4P3/4K3 b - - refreq reply; sm K", 0), 0u) << lines[1];
-  const size_t sm = lines[1].find(" sm ");
-  const std::string move = lines[1].substr(sm + 4, lines[1].find(';', sm) - sm - 4);
+  const std::string move = ReplyMove(lines[1]);
   EXPECT_NE(run.engine.find("[Result \"\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 1\"]\n"
                             "[SetUp \"1\"]\n\n1. ... " +
                             move + " *\n\n"),
