@@ -3,10 +3,12 @@
 // in src/epd works on the kit alone.
 #include "epd/commands.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "board/notation.h"
@@ -45,10 +47,19 @@ constexpr int kHelpPageSize = 10;
 SearchState* MainTree() { return shared->blocks[0]; }
 
 // Prints tbufv after formatting into it; the buffer holds the last message.
+// A message too long for it (a long file name or tag value) is formatted
+// again at its full length and printed whole, so that its end and newline
+// are never lost.
 template <typename... Args>
 void PrintFormatted(const char* format, Args... args) {
-  std::snprintf(tbufv, sizeof tbufv, format, args...);
-  std::fputs(tbufv, stdout);
+  const int length = std::snprintf(tbufv, sizeof tbufv, format, args...);
+  if (length < static_cast<int>(sizeof tbufv)) {
+    std::fputs(tbufv, stdout);
+    return;
+  }
+  std::string whole(static_cast<size_t>(length) + 1, '\0');
+  std::snprintf(whole.data(), whole.size(), format, args...);
+  std::fwrite(whole.data(), 1, static_cast<size_t>(length), stdout);
 }
 
 const char* Token(int n) { return EPDTokenFetch(static_cast<int16_t>(n)); }
@@ -180,6 +191,26 @@ void AnalyseRecord(EPDRecord* epd) {
   EPDAppendEOP(epd, VariationInSAN(tree->pv[0]));
 }
 
+// The initial position with Black to move, where a game begun with a pass
+// starts.
+const char* const kBlackStarts = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq";
+
+// Makes a stored set-up text ("savepos": board, side, castling and, only when
+// there is one, the en passant square) the kit's position; false when it is
+// no legal position.
+bool KitStartPosition(const char* setup) {
+  for (const std::string& line : {std::string(setup), std::string(setup) + " -"}) {
+    EPDRecord* epd = EPDDecode(line.c_str());
+    if (!epd) continue;
+    EPDRealize(epd);
+    EPDReleaseEPD(epd);
+    if (EPDIsLegal()) return true;
+    break;
+  }
+  EPDInitArray();
+  return false;
+}
+
 }  // namespace
 
 // ---- Bridge -----------------------------------------------------------
@@ -243,19 +274,36 @@ void EGFetchHostPosition() {
 char* EGEncodeHostHistory() {
   EPDCollapse();
   EPDInitArray();
-  // Without a history there is no game; a game set up from a position cannot
-  // be replayed from the initial array, so it is refused rather than misread.
-  if (!history_file || initial_position[0]) return nullptr;
+  // Without a history there is no game.
+  if (!history_file) return nullptr;
+  // The game starts where the engine's own PGN says it does: at the stored
+  // set-up position, or, when the first record is a pass, at the initial
+  // position with Black to move; that record is no move.
+  char first[kWordSize];
+  const bool black_starts = (shared->move_number > 1 || !wtm) &&
+                            ReadHistoryRecord(0, first, sizeof first) &&
+                            std::strcmp(first, "pass") == 0;
+  const char* start = initial_position[0] ? initial_position
+                      : black_starts      ? kBlackStarts
+                                          : nullptr;
+  if (start && !KitStartPosition(start)) return nullptr;
   EPDGame* game = EPDGameOpen();
   if (default_gamptr) {
     for (int i = 0; i < kPGNTagCount; i++) EPDPGNPutSTR(game, i, EPDPGNGetSTR(default_gamptr, i));
     EPDPutGTIM(game, EPDGetGTIM(default_gamptr));
   }
+  if (start) {
+    char* fields = EPDGenBasicCurrent();
+    const std::string fen = std::string(fields) + " " + std::to_string(EPDFetchHMVC()) + " " +
+                            std::to_string(EPDFetchFMVN());
+    EPDMemoryFree(fields);
+    EPDPGNPutSetUp(game, fen.c_str());
+  }
   // Only the moves up to the present one belong to the game: records past it
   // are moves taken back.
   const int records = 2 * (shared->move_number - 1) + (1 - wtm);
   bool ok = true;
-  for (int r = 0; r < records && ok; r++) {
+  for (int r = black_starts ? 1 : 0; r < records && ok; r++) {
     char word[kWordSize];
     if (!ReadHistoryRecord(r, word, sizeof word)) {
       ok = false;
@@ -424,11 +472,19 @@ int EGProcessENUM() {
 
 namespace {
 
+// Keeps the four fields, the first "ce" and the first "pv": the book import
+// takes one score and one line per position.
 bool BfixStep(EPDRecord* epd, void*) {
+  bool have_ce = false, have_pv = false;
   EPDOperation* eop = epd->head_eop;
   while (eop) {
     EPDOperation* next = eop->next;
-    if (std::strcmp(eop->opcode, "ce") != 0 && std::strcmp(eop->opcode, "pv") != 0) {
+    bool* kept = std::strcmp(eop->opcode, "ce") == 0   ? &have_ce
+                 : std::strcmp(eop->opcode, "pv") == 0 ? &have_pv
+                                                       : nullptr;
+    if (kept && !*kept) {
+      *kept = true;
+    } else {
       EPDUnthreadEOP(epd, eop);
       EPDReleaseEOP(eop);
     }
@@ -459,17 +515,21 @@ void PrintGroup(const char* name, int64_t count, int16_t acd, int16_t acn, int16
 int EGProcessBFIX() {
   // The glue's file tools stay silent; this command names the file it
   // cannot use.
-  std::FILE* probe = std::fopen(Token(1), "rb");
-  if (!probe) {
+  std::FILE* input = std::fopen(Token(1), "rb");
+  if (!input) {
     PrintFormatted("Can't open %s for reading\n", Token(1));
     return 0;
   }
-  std::fclose(probe);
-  if (PlatformSameFile(Token(1), Token(2))) {
+  // Opening the output for writing would empty the very file being read.
+  std::FILE* output = PlatformSameFile(Token(1), Token(2)) ? nullptr : std::fopen(Token(2), "wb");
+  if (!output) {
     PrintFormatted("Can't open %s for writing\n", Token(2));
+    std::fclose(input);
     return 0;
   }
-  return EPDRewriteFile(Token(1), Token(2), BfixStep, nullptr) ? 1 : 0;
+  const bool ok = EPDRewriteStream(input, output, BfixStep, nullptr);
+  std::fclose(input);
+  return ok ? 1 : 0;
 }
 
 int EGProcessSCOR() {
@@ -592,6 +652,12 @@ namespace {
 // Referee commands, by their index in the kit's table.
 enum RefereeCommand { kConclude, kDisconnect, kExecute, kFault, kInform, kRespond, kReset };
 
+// The moves of the latest referee game, kept past its end: when the link
+// ends they become the engine's game, which the engine's position is in.
+bool referee_game = false;
+bool referee_black_starts = false;
+std::vector<std::string> referee_moves;
+
 // The files of referee mode carry the whole process id.
 std::string RefereeFile(char kind, const char* suffix) {
   char name[64];
@@ -630,6 +696,9 @@ void ResetRefereeGame() {
   tree->repetition_count[0] = tree->repetition_count[1] = 0;
   InitializeHashTables();
   wtm = EPDFetchACTC() == c_b ? 0 : 1;
+  referee_game = true;
+  referee_black_starts = !wtm;
+  referee_moves.clear();
   EPDCollapse();
   if (history_file) std::fclose(history_file);
   const std::string history = RefereeFile('h', "pml");
@@ -639,21 +708,27 @@ void ResetRefereeGame() {
   default_gamptr = EPDGameOpen();
 }
 
-// Plays a referee's move on the engine and the kit alike. Nothing changes
-// when there is no game yet or either side cannot read the move.
-bool PlayRefereeMove(const char* text) {
-  if (!history_file || !default_gamptr || !text) return false;
-  EPDGenMoves();
-  EPDMove* kit_move = EPDSANDecodeFlex(text);
-  if (!kit_move) return false;
+// Plays one move of the kit's current list on the kit and on the engine. The
+// engine is handed the move itself (its squares and promotion), not a text
+// to read again, so that the two positions cannot part. Nothing changes when
+// the engine has no such move.
+bool PlayKitMove(const EPDMove* kit_move) {
+  char squares[6] = {ascfv[kit_move->from & 7],
+                     ascrv[kit_move->from >> 3],
+                     ascfv[kit_move->to & 7],
+                     ascrv[kit_move->to >> 3],
+                     '\0',
+                     '\0'};
+  if (kit_move->scmv >= scmv_ppn)
+    squares[4] = static_cast<char>(
+        std::tolower(static_cast<unsigned char>(ascpv[cv_p_scmvv[kit_move->scmv]])));
+  SearchState* tree = MainTree();
+  const Move move = InputMoveICS(tree, squares, 0, wtm, 1, 0);
+  if (!move) return false;
   SAN san;
   EPDSANEncode(kit_move, san);
-  SearchState* tree = MainTree();
-  char engine_text[kSANSize];
-  std::snprintf(engine_text, sizeof engine_text, "%s", san);
-  const Move move = InputMove(tree, engine_text, 0, wtm, 1, 0);
-  if (!move) return false;
   WriteHistoryRecord(2 * (shared->move_number - 1) + (1 - wtm), san);
+  referee_moves.emplace_back(san);
   MakeMoveRoot(tree, move, wtm);
   wtm = 1 - wtm;
   if (wtm) shared->move_number++;
@@ -661,6 +736,15 @@ bool PlayRefereeMove(const char* text) {
   EPDExecuteUpdate(kit_move);
   EPDCollapse();
   return true;
+}
+
+// Plays a referee's move, decoded once by the kit. Nothing changes when there
+// is no game yet or the move is not legal.
+bool PlayRefereeMove(const char* text) {
+  if (!history_file || !default_gamptr || !text) return false;
+  EPDGenMoves();
+  const EPDMove* kit_move = EPDSANDecodeFlex(text);
+  return kit_move && PlayKitMove(kit_move);
 }
 
 const char* SuppliedMove(EPDRecord* epd) { return FirstOperand(epd, epdso_sm); }
@@ -696,7 +780,7 @@ EPDRecord* Respond(EPDRecord* epd, int16_t* flag) {
   SAN san;
   EPDSANEncode(m, san);
   EPDAddOpSym(reply, epdso_sm, san);
-  if (!PlayRefereeMove(san)) {
+  if (!PlayKitMove(m)) {
     EPDReleaseEPD(reply);
     *flag = 0;
     return nullptr;
@@ -764,6 +848,8 @@ int EGProcessCOMM() {
   EPDGame* saved_game = default_gamptr;
   history_file = nullptr;
   default_gamptr = nullptr;
+  referee_game = false;
+  referee_moves.clear();
   EGPL("Duplex slave mode begin");
   std::fflush(stdout);
   const int16_t result = EPDComm(EGCommHandler, Token(1));
@@ -771,5 +857,14 @@ int EGProcessCOMM() {
   EndRefereeGame();
   history_file = saved_history;
   default_gamptr = saved_game;
+  // The engine is left in the latest referee game's position; that game
+  // becomes the engine's own, to be saved, written as PGN or taken back. A
+  // game begun by Black starts with a pass, as the engine keeps such games.
+  if (referee_game) {
+    int record = 0;
+    if (referee_black_starts) WriteHistoryRecord(record++, "pass");
+    for (const std::string& move : referee_moves) WriteHistoryRecord(record++, move.c_str());
+    referee_moves.clear();
+  }
   return result;
 }

@@ -167,9 +167,14 @@ bool EPDRewriteFile(const char* in, const char* out, EPDRecordStep process, void
     std::fclose(input);
     return false;
   }
+  const bool ok = EPDRewriteStream(input, output, process, context);
+  std::fclose(input);
+  return ok;
+}
+
+bool EPDRewriteStream(std::FILE* input, std::FILE* output, EPDRecordStep process, void* context) {
   Rewrite rewrite{process, context, output};
   const bool ok = EPDForEachRecord(input, RewriteRecord, &rewrite);
-  std::fclose(input);
   return EPDCloseOutput(output, ok);
 }
 

@@ -48,3 +48,5 @@ bool EPDCloseOutput(std::FILE* output, bool ok);
 // record and returns false to end the run with failure (the record unwritten).
 typedef bool (*EPDRecordStep)(EPDRecord* epd, void* context);
 bool EPDRewriteFile(const char* in, const char* out, EPDRecordStep process, void* context);
+// The same loop over files the caller opened; output is closed, input is not.
+bool EPDRewriteStream(std::FILE* input, std::FILE* output, EPDRecordStep process, void* context);

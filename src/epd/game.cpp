@@ -84,6 +84,7 @@ void EPDInitGameTables() {
 EPDGame* EPDGameOpen() {
   EPDGame* game = static_cast<EPDGame*>(EPDMemoryGrab(sizeof(EPDGame)));
   for (int i = 0; i < kPGNTagCount; i++) game->tags[i] = EPDStringGrab("");
+  game->setup = nullptr;
   game->gtim = gtim_u;
   game->played_head = game->played_tail = nullptr;
   game->prev = tail_gamptr;
@@ -107,6 +108,7 @@ void EPDGameClose(EPDGame* game) {
   else if (tail_gamptr == game)
     tail_gamptr = game->prev;
   for (int i = 0; i < kPGNTagCount; i++) EPDMemoryFree(game->tags[i]);
+  if (game->setup) EPDMemoryFree(game->setup);
   EPDPlayedMove* pm = game->played_tail;
   while (pm) {
     EPDPlayedMove* prev = pm->prev;
@@ -150,6 +152,12 @@ void EPDPGNPutSTR(EPDGame* game, int16_t i, const char* text) {
   game->tags[i] = copy;
 }
 
+void EPDPGNPutSetUp(EPDGame* game, const char* fen) {
+  char* copy = fen ? EPDStringGrab(fen) : nullptr;
+  if (game->setup) EPDMemoryFree(game->setup);
+  game->setup = copy;
+}
+
 char* EPDPGNGenSTR(const EPDGame* game) {
   EPDText t;
   AppendTagLines(&t, game);
@@ -165,6 +173,12 @@ char* EPDMoveList(const EPDGame* game) {
 char* EPDPGNHistory(const EPDGame* game) {
   EPDText t;
   AppendTagLines(&t, game);
+  // In the engine's own PGN form (its "savegame"): FEN first, then SetUp.
+  if (game->setup) {
+    EPDTextAppendStr(&t, "[FEN \"");
+    EPDTextAppendStr(&t, game->setup);
+    EPDTextAppendStr(&t, "\"]\n[SetUp \"1\"]\n");
+  }
   EPDTextAppendChar(&t, '\n');
   AppendMoveList(&t, game);
   EPDTextAppendChar(&t, '\n');

@@ -30,6 +30,10 @@ struct EPDPlayedMove {
 
 struct EPDGame {
   char* tags[kPGNTagCount];
+  // The FEN of the position the game started from when that is not the
+  // initial chess position, else null; the PGN carries it in FEN and SetUp
+  // tags so that readers replay the moves from there.
+  char* setup;
   int16_t gtim;
   EPDPlayedMove* played_head;
   EPDPlayedMove* played_tail;
@@ -51,6 +55,9 @@ const char* EPDPGNFetchTagName(int16_t i);
 int16_t EPDPGNFetchTagIndex(const char* name);
 const char* EPDPGNGetSTR(const EPDGame* game, int16_t i);
 void EPDPGNPutSTR(EPDGame* game, int16_t i, const char* text);
+// Records the game's start position as a FEN (a copy is kept); null for the
+// initial chess position.
+void EPDPGNPutSetUp(EPDGame* game, const char* fen);
 // Heap texts the caller frees with EPDMemoryFree.
 char* EPDPGNGenSTR(const EPDGame* game);
 char* EPDMoveList(const EPDGame* game);

@@ -129,10 +129,15 @@ void DialectLimits(int16_t limits[kWheels]) {
   for (int i = 0; i < kWheels; i++) limits[i] = *all[i];
 }
 
+bool LowerCaseFile(char ch) { return ch >= 'a' && ch <= 'h'; }
+
 // "g1f3", "e7e8q", "e7e8=q": the move whose squares (and promotion) match.
-EPDMove* DecodeCoordinates(const char* text) {
+// With `lower_case_files` the two files must be written in lower case, as
+// coordinates are; otherwise any case is taken.
+EPDMove* DecodeCoordinates(const char* text, bool lower_case_files) {
   const size_t n = std::strlen(text);
   if (n < 4 || n > 6) return nullptr;
+  if (lower_case_files && !(LowerCaseFile(text[0]) && LowerCaseFile(text[2]))) return nullptr;
   const int16_t ff = EPDEvaluateFile(text[0]), fr = EPDEvaluateRank(text[1]);
   const int16_t tf = EPDEvaluateFile(text[2]), tr = EPDEvaluateRank(text[3]);
   if (ff < 0 || fr < 0 || tf < 0 || tr < 0) return nullptr;
@@ -227,6 +232,12 @@ EPDMove* EPDSANDecodeAux(const char* text, int16_t strict) {
 EPDMove* EPDSANDecodeFlex(const char* text) {
   const size_t n = std::strlen(text);
   if (n == 0 || n >= kSANSize || tse.count == 0) return nullptr;
+  // A legal move written in coordinates is that move. The dialects come
+  // after: in lower case a bishop's rank-qualified move spells the same
+  // letters ("B8d7" is "b8d7"), and must not take a knight's or a pawn's text.
+  // No canonical SAN has the coordinate form, so canonical input still
+  // decodes to its own move.
+  if (EPDMove* m = DecodeCoordinates(text, true)) return m;
   SAN lower{};
   for (size_t i = 0; i < n; i++)
     lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
@@ -249,7 +260,7 @@ EPDMove* EPDSANDecodeFlex(const char* text) {
     }
     if (w == kWheels) break;
   }
-  return DecodeCoordinates(text);
+  return DecodeCoordinates(text, false);
 }
 
 void EPDSortSAN() {

@@ -2,7 +2,9 @@
 // twelve variant options (all zero: canonical SAN), a strict decoder, and a
 // flexible decoder that reads a dialect text by encoding the current legal
 // list under every option combination that can matter until a text matches.
-// A plain from-square/to-square text ("g1f3", "e7e8q") is tried last.
+// A from-square/to-square text in lower case ("g1f3", "e7e8q") that names a
+// legal move is that move, before any dialect is tried; in other letter cases
+// ("G1F3") it is tried last.
 //
 // The move flags decide check, mate and disambiguation marks, so the list
 // must come from EPDGenMoves for mate and stalemate marks to be present.

@@ -293,14 +293,62 @@ TEST(EpdGames, SavedAndAppendedGamesArePgnThatPgnExtractReads) {
   EXPECT_NE(moves.find("1. e4 e5 2. Nf3 Nc6"), std::string::npos) << moves;
 }
 
-TEST(EpdGames, TakenBackMovesAndSetUpGamesAreNotWritten) {
+TEST(EpdGames, TakenBackMovesAreNotWritten) {
   const auto taken = RunCommands("xboard\nforce\ne4\ne5\nNf3\nNc6\nundo\nundo\nepddpgn\n");
   EXPECT_NE(taken.out.find("\n1. e4 e5 *\n"), std::string::npos) << taken.out;
   EXPECT_EQ(taken.out.find("Nf3"), std::string::npos);
-  // The kit replays from the initial position; a set-up game cannot be.
-  const auto set_up =
-      RunCommands("xboard\nforce\nsetboard 4k3/8/8/8/8/8/4P3/4K3 w - -\ne4\nepddpgn\n");
-  EXPECT_NE(set_up.out.find(Fault("epddpgn")), std::string::npos) << set_up.out;
+}
+
+// A game that did not start at the initial position is written from where it
+// started, with the FEN and SetUp tags that "savegame" writes, and an outside
+// reader replays it to the engine's position.
+TEST(EpdGames, SetUpGamesAreWrittenFromTheirStartPosition) {
+  struct Case {
+    const char* setup;  // the command that starts the game
+    const char* moves;
+    const char* fen;
+    const char* movetext;
+  };
+  const Case cases[] = {
+      {"setboard 4k3/8/8/8/8/8/4P3/4K3 w - -", "e4 Kd7", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1",
+       "1. e4 Kd7 *"},
+      {"setboard 4k3/8/8/8/8/8/4P3/4K3 b - -", "Kd7 e4 Ke6", "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1",
+       "1. ... Kd7 2. e4 Ke6 *"},
+      {"setboard 4k3/8/8/3pP3/8/8/8/4K3 w - d6", "exd6 Kd7", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",
+       "1. exd6 Kd7 *"},
+      {"setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "O-O O-O-O",
+       "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "1. O-O O-O-O *"},
+      {"setboard 4k3/8/8/8/8/8/8/4K3 w - -", "", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", "*"},
+      // A game begun with a pass: the initial position, Black to move.
+      {"black", "e5 Nf3", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1",
+       "1. ... e5 2. Nf3 *"},
+  };
+  const std::string tool = outside::PgnExtract();
+  for (const Case& c : cases) {
+    std::string moves;
+    for (char ch : std::string(c.moves)) moves += ch == ' ' ? '\n' : ch;
+    const auto run = RunCommands(std::string("xboard\nforce\n") + c.setup + "\nforce\n" + moves +
+                                 "\nepddpgn\nepdspgn kit.pgn\nsavegame engine.pgn\nepdshow\n");
+    const std::string kit = run.File("kit.pgn");
+    const std::string tags = std::string("[FEN \"") + c.fen + "\"]\n[SetUp \"1\"]\n";
+    EXPECT_NE(kit.find("[Result \"\"]\n" + tags + "\n" + c.movetext + "\n\n"), std::string::npos)
+        << c.setup << "\n"
+        << kit << run.out;
+    EXPECT_NE(run.File("engine.pgn").find(tags), std::string::npos) << run.File("engine.pgn");
+    EXPECT_NE(run.out.find(kit), std::string::npos) << c.setup;  // epddpgn, the same text
+    EXPECT_EQ(run.out.find("EG fault"), std::string::npos) << c.setup << "\n" << run.out;
+    if (tool.empty()) continue;
+    // pgn-extract's last position is the engine's.
+    const auto positions = e2e::Lines(outside::Capture(
+        tool + " -s -Wepd " + outside::Quote(run.Path("kit.pgn").string()) + " 2>/dev/null"));
+    std::string last;
+    for (const std::string& line : positions)
+      if (!line.empty()) last = line;
+    const std::string fields = last.substr(0, last.find(" c0 "));
+    EXPECT_NE(run.out.find("\n" + fields + "\n"), std::string::npos)
+        << c.setup << ": " << fields << "\n"
+        << run.out;
+  }
 }
 
 TEST(EpdHelp, UnderXboardNothingWaits) {
@@ -332,12 +380,38 @@ TEST(EpdPositions, TheBridgeKeepsRightsAndEnPassant) {
   EXPECT_NE(run.out.find("White(12): "), std::string::npos);
 }
 
-TEST(EpdFileTools, BookupFixKeepsOnlyCeAndPv) {
-  const std::string in = kStart + " bm e4; ce 25; id \"x\"; pv e4 e5;\n";
+TEST(EpdFileTools, BookupFixKeepsOnlyTheFirstCeAndPv) {
+  const std::string in = kStart + " bm e4; ce 25; id \"x\"; pv e4 e5;\n" + kStart +
+                         " pv d4 d5; ce -3; pv c4; ce 7; hmvc 0; fmvn 1;\n" + kStart +
+                         " pv Nf3;\n" + kStart + " id \"nothing kept\";\n";
   const auto run =
       RunCommands("epdbfix in.epd out.epd\nepdbfix none.epd out2.epd\n", {{"in.epd", in}});
   const auto replies = e2e::Replies(run.out);
   EXPECT_EQ(replies[0], "");
   EXPECT_EQ(replies[1], "Can't open none.epd for reading\n" + Fault("epdbfix"));
-  EXPECT_EQ(run.File("out.epd"), kStart + " ce 25; pv e4 e5;\n");
+  EXPECT_EQ(run.File("out.epd"), kStart + " ce 25; pv e4 e5;\n" + kStart + " ce -3; pv d4 d5;\n" +
+                                     kStart + " pv Nf3;\n" + kStart + "\n");
+}
+
+// Messages that carry a long file name or value are printed whole: the name,
+// the rest of the message and its newline, then the fault line on its own.
+TEST(EpdMessages, LongNamesAndValuesArePrintedWhole) {
+  std::string dirs;
+  for (int i = 0; i < 100; i++) dirs += "d/";
+  const std::string name = dirs + std::string(100, 'x') + ".epd";  // 304 characters
+  const std::string value(300, 'v');
+  const auto run =
+      RunCommands("epdbfix " + name + " out.epd\nepdbfix in.epd " + name + "\nepdpfga in.epd " +
+                      name + "\nepdpflc " + name + "\nepdstpv White " + value +
+                      "\nepddtpv White\nepdmore " + value + "\n",
+                  {{"in.epd", kStart + "\n"}});
+  const auto replies = e2e::Replies(run.out);
+  ASSERT_GE(replies.size(), 7u) << run.out;
+  EXPECT_EQ(replies[0], "Can't open " + name + " for reading\n" + Fault("epdbfix"));
+  EXPECT_EQ(replies[1], "Can't open " + name + " for writing\n" + Fault("epdbfix"));
+  EXPECT_EQ(replies[2], "Can't open " + name + " for writing\n" + Fault("epdpfga"));
+  EXPECT_EQ(replies[3], "Can't open " + name + " for reading\n" + Fault("epdpflc"));
+  EXPECT_EQ(replies[4], "");
+  EXPECT_EQ(replies[5], "[White \"" + value + "\"]\n");
+  EXPECT_EQ(replies[6], "Unknown command: " + value + "\n" + Fault("epdmore"));
 }

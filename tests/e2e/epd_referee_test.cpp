@@ -22,17 +22,59 @@ struct RefereeRun {
   std::filesystem::path dir;
 };
 
-RefereeRun Referee(const std::string& mode, const e2e::ScratchDir& dir) {
+RefereeRun Referee(const std::string& mode, const e2e::ScratchDir& dir,
+                   const std::string& first_command = "") {
   RefereeRun run;
   run.dir = dir.path();
   const std::string command = "cd " + outside::Quote(dir.path().string()) +
                               " && timeout 200 python3 " +
                               outside::Quote(BRAMIK_SOURCE_DIR "/tests/e2e/referee.py") + " " +
-                              outside::Quote(BRAMIK_BINARY) + " " + mode;
+                              outside::Quote(BRAMIK_BINARY) + " " + mode +
+                              (first_command.empty() ? "" : " " + outside::Quote(first_command));
   run.exit = outside::Capture(command);
   run.link = e2e::ReadWholeFile(dir.path() / "link.log");
   run.engine = e2e::ReadWholeFile(dir.path() / "engine.out");
   return run;
+}
+
+// The movetext of one PGN game: what follows its tags and the empty line.
+std::string Movetext(const std::string& pgn) {
+  const size_t at = pgn.find("\n\n");
+  return at == std::string::npos ? "" : pgn.substr(at + 2);
+}
+
+// The last position pgn-extract reaches in a PGN file, as four EPD fields;
+// "" when pgn-extract is not installed.
+std::string LastPosition(const std::filesystem::path& pgn) {
+  const std::string tool = outside::PgnExtract();
+  if (tool.empty()) return "";
+  std::string last;
+  for (const std::string& line : e2e::Lines(
+           outside::Capture(tool + " -s -Wepd " + outside::Quote(pgn.string()) + " 2>/dev/null")))
+    if (!line.empty()) last = line;
+  return last.substr(0, last.find(" c0 "));
+}
+
+// After the link the referee game is the engine's game: epddpgn writes the
+// moves of the concluded game under the engine's own (empty) tags, and the
+// engine's position (epdshow) is the one they lead to.
+void ExpectTheEngineKeepsTheGame(const RefereeRun& run, const std::filesystem::path& pgn_file) {
+  const std::string pgn = e2e::ReadWholeFile(pgn_file);
+  EXPECT_EQ(run.engine.find("EG fault"), std::string::npos) << run.engine;
+  const std::string movetext = Movetext(pgn);
+  ASSERT_FALSE(movetext.empty()) << pgn;
+  EXPECT_NE(run.engine.find("[Result \"\"]\n\n" + movetext), std::string::npos) << run.engine;
+  const std::string last = LastPosition(pgn_file);
+  if (!last.empty()) {
+    EXPECT_NE(run.engine.find(last + "\n"), std::string::npos) << last;
+  }
+}
+
+// The move of a reply's "sm" operation.
+std::string ReplyMove(const std::string& reply) {
+  const size_t sm = reply.find(" sm ");
+  if (sm == std::string::npos) return "";
+  return reply.substr(sm + 4, reply.find(';', sm) - sm - 4);
 }
 
 bool HavePython() { return std::system("python3 -c '' 2>/dev/null") == 0; }
@@ -72,6 +114,7 @@ TEST(EpdReferee, PlaysAWholeGameAndConcludesValidPgn) {
   const std::string pgn = e2e::ReadWholeFile(run.dir / games[0]);
   EXPECT_NE(pgn.find("[Event \"Link test\"]"), std::string::npos) << pgn;
   EXPECT_NE(pgn.find("1. e4 e5 2. "), std::string::npos) << pgn;
+  ExpectTheEngineKeepsTheGame(run, run.dir / games[0]);
 
   // Each reply's position is the one pgn-extract reaches by the game's moves,
   // and each "sm" is the move pgn-extract reads next.
@@ -90,6 +133,26 @@ TEST(EpdReferee, PlaysAWholeGameAndConcludesValidPgn) {
   }
 }
 
+// Moves sent in coordinates are the moves played, on the engine and on the
+// kit: b8d7 is the knight's move although the bishop on c8 can reach d7 too.
+TEST(EpdReferee, CoordinateMovesAreTheMovesSent) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not installed";
+  e2e::ScratchDir dir;
+  const auto run = Referee("coords", dir);
+  EXPECT_EQ(run.exit, "0\n");
+  const auto lines = e2e::Lines(run.link);
+  ASSERT_EQ(lines.size(), 2u) << run.engine;
+  EXPECT_EQ(lines[1].rfind(
+                "r1bqkbnr/pppnpppp/3p4/8/3PP3/8/PPP2PPP/RNBQKBNR w KQkq - refreq reply; sm ", 0),
+            0u)
+      << lines[1];
+  const auto games = FilesLike(run.dir, 'c', ".pgn");
+  ASSERT_EQ(games.size(), 1u);
+  const std::string pgn = e2e::ReadWholeFile(run.dir / games[0]);
+  EXPECT_NE(pgn.find("\n1. e4 d6 2. d4 Nd7 3. "), std::string::npos) << pgn;
+  ExpectTheEngineKeepsTheGame(run, run.dir / games[0]);
+}
+
 TEST(EpdReferee, ADeadRefereeEndsTheLinkAndTheEngineGoesOn) {
   if (!HavePython()) GTEST_SKIP() << "python3 is not installed";
   e2e::ScratchDir dir;
@@ -100,6 +163,30 @@ TEST(EpdReferee, ADeadRefereeEndsTheLinkAndTheEngineGoesOn) {
   EXPECT_EQ(lines[1].rfind(kStart + " refreq reply; sm ", 0), 0u) << lines[1];
   EXPECT_NE(run.engine.find("Duplex slave mode end\n" + kFault), std::string::npos) << run.engine;
   EXPECT_TRUE(FilesLike(run.dir, 'h', ".pml").empty());
+  // The game broken off is the engine's game: its one move, as PGN.
+  const std::string move = ReplyMove(lines[1]);
+  ASSERT_FALSE(move.empty()) << lines[1];
+  EXPECT_NE(run.engine.find("\n\n1. " + move + " *\n\n"), std::string::npos) << run.engine;
+  EXPECT_EQ(run.engine.find("epddpgn processing"), std::string::npos) << run.engine;
+}
+
+// The referee plays from the engine's set-up position; after the link that
+// game, begun by Black, is written from there.
+TEST(EpdReferee, ASetUpGameIsWrittenFromItsPosition) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not installed";
+  e2e::ScratchDir dir;
+  const auto run = Referee("die", dir, "setboard 4k3/8/8/8/8/8/4P3/4K3 b - -");
+  EXPECT_EQ(run.exit, "0\n");
+  const auto lines = e2e::Lines(run.link);
+  ASSERT_EQ(lines.size(), 2u) << run.engine;
+  EXPECT_EQ(lines[1].rfind("4k3/8/8/8/8/8/4P3/4K3 b - - refreq reply; sm K", 0), 0u) << lines[1];
+  const std::string move = ReplyMove(lines[1]);
+  EXPECT_NE(run.engine.find("[Result \"\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 1\"]\n"
+                            "[SetUp \"1\"]\n\n1. ... " +
+                            move + " *\n\n"),
+            std::string::npos)
+      << run.engine;
+  EXPECT_EQ(run.engine.find("epddpgn processing"), std::string::npos) << run.engine;
 }
 
 TEST(EpdReferee, AnIllegalMoveFailsWithoutChangingEitherPosition) {

@@ -3,11 +3,16 @@
 
 Makes the two named pipes, starts the engine with "epdcomm <base>" on its
 standard input, and plays through the link. Usage:
-  referee.py ENGINE MODE
+  referee.py ENGINE MODE [FIRST-COMMAND]
 MODE "game": reset, two executed moves, then the engine answers for both
 sides until it has no move or 40 replies came; inform, conclude, disconnect.
 MODE "die": reset, one respond, then the referee exits mid-game.
 MODE "badmove": reset, then an execute with an illegal move.
+MODE "coords": reset, four executed moves in coordinates (the last, b8d7, a
+knight's move that a bishop could also make to d7), one respond; inform,
+conclude, disconnect.
+FIRST-COMMAND, when given, is the engine's first input line (a "setboard").
+After the link the engine shows its position and its game as PGN.
 Every line read from the engine goes to link.log; the engine's output to
 engine.out; the engine's exit code is the script's last line on stdout.
 """
@@ -16,13 +21,14 @@ import subprocess
 import sys
 
 engine, mode = sys.argv[1], sys.argv[2]
+first = sys.argv[3] + "\n" if len(sys.argv) > 3 else ""
 base = "ref"
 for suffix in (".pc0", ".pc1"):
     if os.path.exists(base + suffix):
         os.remove(base + suffix)
     os.mkfifo(base + suffix)
 
-stdin_text = "sd 2\nepdcomm %s\nepdshow\nquit\n" % base
+stdin_text = first + "sd 2\nepdcomm %s\nepdshow\nepddpgn\nquit\n" % base
 out = open("engine.out", "w")
 proc = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=out, stderr=subprocess.STDOUT,
                         text=True)
@@ -58,6 +64,14 @@ if mode == "game":
         reply = read()
         if " sm " not in reply:
             break
+    send('refcom inform; ptp Event "Link test" Result "*";')
+    send("refcom conclude;")
+    send("refcom disconnect;")
+elif mode == "coords":
+    for move in ("e2e4", "d7d6", "d2d4", "b8d7"):
+        send("refcom execute; sm %s;" % move)
+    send("refcom respond;")
+    read()
     send('refcom inform; ptp Event "Link test" Result "*";')
     send("refcom conclude;")
     send("refcom disconnect;")

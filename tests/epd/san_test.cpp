@@ -134,6 +134,86 @@ TEST_F(SanTest, FlexibleDialects) {
   }
 }
 
+// A text that is a legal move in coordinates (from, to, a promotion letter)
+// names that move, even where a lower-case dialect of another move spells
+// the same letters ("b8d7" is also "B8d7", a bishop from the eighth rank).
+TEST_F(SanTest, CoordinateTextsNameTheirOwnMove) {
+  struct Case {
+    const char* epd;
+    const char* text;
+    const char* expected;  // coordinates, or "none"
+  };
+  // Black knight on b8 and bishop on c8 can both reach d7.
+  const char* kKnightOrBishop = "rnbqkbnr/ppp1pppp/3p4/8/3PP3/8/PPP2PPP/RNBQKBNR b KQkq -";
+  // Black pawn on b7 and bishop on a7 can both reach b6.
+  const char* kPawnOrBishop = "4k3/bp6/8/8/8/8/8/4K3 b - -";
+  // White bishop on a3 and knight on b3 can both reach c5.
+  const char* kKnightOrBishop2 = "4k3/8/8/8/8/BN6/8/4K3 w - -";
+  const char* kPromote = "k7/4P3/8/8/8/8/8/4K3 w - -";
+  const Case cases[] = {
+      {kKnightOrBishop, "b8d7", "b8d7"},  {kKnightOrBishop, "c8d7", "c8d7"},
+      {kKnightOrBishop, "Nd7", "b8d7"},   {kKnightOrBishop, "Bd7", "c8d7"},
+      {kKnightOrBishop, "B8d7", "c8d7"},  {kKnightOrBishop, "nb8d7", "b8d7"},
+      {kKnightOrBishop, "bd7", "c8d7"},   {kPawnOrBishop, "b7b6", "b7b6"},
+      {kPawnOrBishop, "a7b6", "a7b6"},    {kPawnOrBishop, "b6", "b7b6"},
+      {kPawnOrBishop, "Bb6", "a7b6"},     {kPawnOrBishop, "B7b6", "a7b6"},
+      {kKnightOrBishop2, "b3c5", "b3c5"}, {kKnightOrBishop2, "a3c5", "a3c5"},
+      {kKnightOrBishop2, "Nc5", "b3c5"},  {kKnightOrBishop2, "Bc5", "a3c5"},
+      {kKnightOrBishop2, "B3c5", "a3c5"}, {kPromote, "e7e8q", "e7e8q"},
+      {kPromote, "e7e8Q", "e7e8q"},       {kPromote, "e7e8=n", "e7e8n"},
+      {kPromote, "e8=Q+", "e7e8q"},       {kPromote, "e8Q", "e7e8q"},
+      {kPromote, "e7e8", "none"},         {kPromote, "e7e8k", "none"},
+      {kKnightOrBishop, "b8d6", "none"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SetKitPosition(c.epd)) << c.epd;
+    EXPECT_EQ(DecodedCoordinates(c.text), c.expected) << c.text << " in " << c.epd;
+  }
+}
+
+// Every legal move, at the root and after each root move of positions full
+// of pieces, promotions and castling, reads back from its own coordinates.
+TEST_F(SanTest, EveryLegalMoveReadsBackFromItsCoordinates) {
+  const char* const positions[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -",
+      "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - -",
+      "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -",
+  };
+  auto text_of = [](const EPDMove& m) {
+    std::string s = Coordinates(m);
+    if (m.scmv >= scmv_ppn) s += "nbrq"[m.scmv - scmv_ppn];
+    return s;
+  };
+  auto check_list = [&](const std::string& where) {
+    int failures = 0;
+    for (int16_t i = 0; i < tse.count; i++) {
+      const std::string text = text_of(tse.base[i]);
+      const std::string got = DecodedCoordinates(text.c_str());
+      if (got != text && failures++ < 5) ADD_FAILURE() << text << " read as " << got << where;
+    }
+    return static_cast<size_t>(tse.count);
+  };
+  size_t checked = 0;
+  for (const char* epd : positions) {
+    ASSERT_TRUE(SetKitPosition(epd)) << epd;
+    const int16_t roots = tse.count;
+    checked += check_list(std::string(" in ") + epd);
+    for (int16_t r = 0; r < roots; r++) {
+      ASSERT_TRUE(SetKitPosition(epd));
+      EPDMove* m = &tse.base[r];
+      const std::string root = text_of(*m);
+      tse.cursor = m;
+      ASSERT_TRUE(EPDExecute(m));
+      EPDGenMoves();
+      checked += check_list(" after " + root + " in " + epd);
+      EPDRetractAll();
+    }
+  }
+  EXPECT_GT(checked, 5000u);
+}
+
 TEST_F(SanTest, StrictDecodingTakesOnlyCanonicalText) {
   EXPECT_NE(EPDSANDecodeAux("Nf3", 1), nullptr);
   EXPECT_EQ(EPDSANDecodeAux("Ng1f3", 1), nullptr);
