@@ -65,7 +65,8 @@ int PlayOpponentMove(SearchState* tree, Move move, int value) {
                           ? static_cast<int>(time_used_opponent)
                           : shared->clock_left_opponent;
   shared->clock_left_opponent -= charged;
-  if (shared->clock_increment) shared->clock_left_opponent += shared->clock_increment;
+  if (shared->clock_increment)
+    shared->clock_left_opponent = ClockSum(shared->clock_left_opponent, shared->clock_increment);
   return value;
 }
 
@@ -106,11 +107,11 @@ void ChargeEngineClock() {
   if (s.clock_moves_left > 0 && --s.clock_moves_left == 0) {
     if (s.clock_sudden_death == 2) s.clock_sudden_death = 1;
     s.clock_moves_left += s.clock_secondary_moves;
-    s.clock_left += s.clock_secondary_time;
-    s.clock_left_opponent += s.clock_secondary_time;
+    s.clock_left = ClockSum(s.clock_left, s.clock_secondary_time);
+    s.clock_left_opponent = ClockSum(s.clock_left_opponent, s.clock_secondary_time);
     Print(kPrintAll, "time control reached\n");
   }
-  if (s.clock_increment) s.clock_left += s.clock_increment;
+  if (s.clock_increment) s.clock_left = ClockSum(s.clock_left, s.clock_increment);
 }
 
 // The reply expected after the engine's move becomes the move to ponder; the

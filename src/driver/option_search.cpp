@@ -19,6 +19,7 @@
 #include "driver/option_handlers.h"
 #include "driver/print.h"
 #include "search/records.h"
+#include "search/search.h"
 #include "search/search_globals.h"
 #include "search/smp/threads.h"
 
@@ -87,9 +88,11 @@ int CommandSd(SearchState*) { return SetSearchDepth("usage:  sd <depth>"); }
 int CommandDepth(SearchState*) { return SetSearchDepth("usage:  depth <n>"); }
 
 int CommandSt(SearchState*) {
-  // Up to a year per move: centiseconds stay an int with room for sums.
+  // Up to the largest clock, whose centiseconds leave room for the time
+  // allocation's sums and multiples.
   double seconds = 0;
-  if (nargs < 2 || !ReadDecimal(args[1], 0, 3.2e7, &seconds)) return Usage("usage:  st <time>");
+  if (nargs < 2 || !ReadDecimal(args[1], 0, kMaxClock / 100, &seconds))
+    return Usage("usage:  st <time>");
   shared->time_fixed = static_cast<int>(seconds * 100.0);
   Print(128, "search time set to %.2f.\n", shared->time_fixed * 0.01);
   return kOptionDone;
