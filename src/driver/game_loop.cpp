@@ -24,6 +24,7 @@
 #include "driver/log_files.h"
 #include "driver/opponents.h"
 #include "driver/option.h"
+#include "driver/option_clock.h"
 #include "driver/option_handlers.h"
 #include "driver/output.h"
 #include "driver/print.h"
@@ -57,6 +58,10 @@ int PlayOpponentMove(SearchState* tree, Move move, int value) {
   ClaimDrawAfterOpponentMove(tree, &value);
   wtm = !wtm;
   if (wtm) shared->move_number++;
+  // The engine counts down the moves to the control only for its own moves;
+  // moves made in force mode (an opening a front end plays in, a game
+  // resumed) are counted from the move number instead.
+  if (force) SetMovesToNextControl();
   time_used_opponent =
       static_cast<unsigned>(ClockDiff(static_cast<uint32_t>(shared->opponent_end_time),
                                       static_cast<uint32_t>(shared->opponent_start_time)));

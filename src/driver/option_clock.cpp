@@ -162,6 +162,13 @@ void AgreeDraw() {
 
 }  // namespace
 
+void SetMovesToNextControl() {
+  SharedState& s = *shared;
+  s.clock_moves_left = s.clock_moves + 1 - s.move_number;
+  while (s.clock_moves_left <= 0 && s.clock_secondary_moves > 0)
+    s.clock_moves_left += s.clock_secondary_moves;
+}
+
 namespace {
 int ReadTimeText(const char* text, bool report) {
   long result = 0;

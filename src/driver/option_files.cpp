@@ -20,6 +20,7 @@
 #include "driver/log_files.h"
 #include "driver/number.h"
 #include "driver/option.h"
+#include "driver/option_clock.h"
 #include "driver/option_handlers.h"
 #include "driver/pgn_writer.h"
 #include "driver/print.h"
@@ -354,9 +355,7 @@ int CommandRead(SearchState* tree) {
   }
   SharedState& s = *shared;
   s.moves_out_of_book = 0;
-  s.clock_moves_left = s.clock_moves + 1 - s.move_number;
-  while (s.clock_moves_left <= 0 && s.clock_secondary_moves > 0)
-    s.clock_moves_left += s.clock_secondary_moves;
+  SetMovesToNextControl();
   std::printf("NOTICE: %d moves to next time control\n", s.clock_moves_left);
   s.root_side = !wtm;
   if (file) {

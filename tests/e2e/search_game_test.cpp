@@ -263,6 +263,37 @@ TEST(SearchGame, TimeControlsWithoutMovesKeepPlaying) {
   }
 }
 
+TEST(SearchGame, MovesMadeInForceModeCountTowardTheTimeControl) {
+  // A front end plays an opening in force mode before "go": the moves left
+  // to the control follow the game's move number, across a control too.
+  const std::string ruy_lopez =
+      "e4\ne5\nNf3\nNc6\nBb5\na6\nBa4\nNf6\nO-O\nBe7\nRe1\nb5\nBb3\nd6\nc3\nO-O\n";
+  const std::string more = "h3\nNb8\nd4\nNbd7\nc4\nc6\ncxb5\naxb5\n";
+  struct Case {
+    const char* level;
+    std::string moves;
+    const char* before;  // moves to the control when the engine starts
+    const char* after;   // and after its move
+    const char* target;  // the time it aims for: its clock over the moves left
+  };
+  const Case cases[] = {
+      {"level 40 1 0", ruy_lopez, "32", "31", "time limit 1.87 "},       // 6000 / 32
+      {"level 10 1 0", ruy_lopez + more, "8", "7", "time limit 7.50 "},  // the second control
+  };
+  for (const Case& c : cases) {
+    const auto run = RunEngine(Xboard(std::string(c.level) + "\nforce\n" + c.moves +
+                                      "display general\nclock\nsd 3\ngo\nclock\n"));
+    const std::string count = " moves to next time control (Bramik)\n";
+    const auto before = run.out.find(std::string(c.before) + count);
+    const auto after = run.out.find(std::string(c.after) + count);
+    EXPECT_NE(before, std::string::npos) << c.level << run.out;
+    EXPECT_NE(after, std::string::npos) << c.level << run.out;
+    EXPECT_LT(before, after) << c.level;
+    EXPECT_NE(run.out.find(c.target), std::string::npos) << c.level << run.out;
+    EXPECT_EQ(MoveLines(run.out).size(), 1u) << c.level << run.out;
+  }
+}
+
 TEST(SearchGame, ForceAfterThePredictedMoveKeepsTheMoveAndPlaysNone) {
   // The predicted move turns the ponder search into the engine's own search;
   // "force" then stops it. The opponent's move stays made, no move follows.
