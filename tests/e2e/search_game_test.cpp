@@ -231,21 +231,54 @@ TEST(SearchGame, EndOfInputEndsAPonderSearch) {
   EXPECT_LT(timed.seconds, kSlow * 5.0);
 }
 
-TEST(SearchGame, ConsoleForceReplacesTheLastMove) {
-  EngineInput input;
-  input.stdin_text = "sd 2\ne4\nforce d5\nsavepos\nforce Nf9\nsavepos\n";
-  input.timeout_seconds = 30;
-  const auto run = RunEngine(input);
-  EXPECT_EQ(Record(run, "game.001", 1), "d5");
-  EXPECT_NE(run.out.find("setboard rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq\n"),
-            std::string::npos)
-      << run.out;
-  // An illegal replacement leaves the move taken back, with its side to move.
-  EXPECT_NE(run.out.find("illegal move.\n"), std::string::npos);
-  EXPECT_NE(
-      run.out.find("Black(1): setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq\n"),
-      std::string::npos)
-      << run.out;
+TEST(SearchGame, ConsoleForceReplacesTheLastMoveOrLeavesTheGameAsItWas) {
+  // Whatever the move given, the same side is to move afterwards at the same
+  // move number, and the board, the game record and the moves to the time
+  // control agree with it.
+  const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
+  const std::string after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR";
+  const std::string after_e4_d5 = "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR";
+  const std::string after_d4 = "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR";
+  const std::string header = "    white       black\n";
+  struct Case {
+    const char* lines;
+    const char* said;  // what the replacement printed
+    std::string setup;
+    std::string history;
+    const char* moves_to_control;
+  };
+  const Case cases[] = {
+      // A new game has no move to replace: White stays to move, and a later
+      // move of Black's is no move.
+      {"force e4\ne5\n", "Illegal move: e4\nillegal move.\n", start + " w KQkq", header, "60"},
+      {"force e5\n", "ERROR.  no move to replace\n", start + " w KQkq", header, "60"},
+      // The engine's reply is replaced; an illegal move keeps the game.
+      {"e4\nforce d5\n", "", after_e4_d5 + " w KQkq", header + "  1  e4          d5        \n",
+       "59"},
+      {"e4\nforce d5\nforce zz\n", "Illegal move: zz\nillegal move.\n", after_e4_d5 + " w KQkq",
+       header + "  1  e4          d5        \n", "59"},
+      // With Black to move, White's move is replaced.
+      {"e4\nundo\nforce d4\n", "", after_d4 + " b KQkq", header + "  1  d4          ...\n", "60"},
+      {"e4\nundo\nforce d5\n", "Illegal move: d5\nillegal move.\n", after_e4 + " b KQkq",
+       header + "  1  e4          ...\n", "60"},
+  };
+  for (const Case& c : cases) {
+    EngineInput input;
+    input.stdin_text = "sd 2\n" + std::string(c.lines) + "clock\nsavepos\nhistory\nquit\n";
+    input.timeout_seconds = 30;
+    const auto run = RunEngine(input);
+    const auto replies = e2e::Replies(run.out);  // the last one is the reply to "quit"
+    ASSERT_GE(replies.size(), 4u) << c.lines << run.out;
+    EXPECT_NE(replies[replies.size() - 4].find(std::string("\n") + c.moves_to_control +
+                                               " moves to next time control (Bramik)\n"),
+              std::string::npos)
+        << c.lines << run.out;
+    EXPECT_EQ(replies[replies.size() - 3], "setboard " + c.setup + "\nFEN save complete.\n")
+        << c.lines << run.out;
+    EXPECT_EQ(replies[replies.size() - 2], c.history) << c.lines << run.out;
+    EXPECT_NE(run.out.find(c.said), std::string::npos) << c.lines << run.out;
+    EXPECT_EQ(run.exit_code, 0);
+  }
 }
 
 TEST(SearchGame, TimeControlsWithoutMovesKeepPlaying) {
