@@ -132,12 +132,12 @@ void SetTablebasePath(const char* path) {
 }
 
 int SetPath(PathKind kind) {
-  // The log, personality and book directories are read at start-up only: a
-  // later change would claim an effect it cannot have, so it is refused.
-  if (kind != kTbPath && initialized) {
+  // The book files are opened at start-up only, so a later change of these
+  // directories is worth a warning; it still takes effect where the directory
+  // is used afterwards (the next game's log, "log on", personality files, the
+  // players' books).
+  if (kind != kTbPath && log_file)
     Print(kPrintAll, "ERROR -- this must be used on command line only\n");
-    return kOptionDone;
-  }
   nargs = ReadParse(buffer, args, " \t=");
   if (nargs < 2) {
     std::printf("usage:  bookpath|perspath|logpath|tbpath <path>\n");
