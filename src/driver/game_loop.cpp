@@ -24,6 +24,7 @@
 #include "driver/log_files.h"
 #include "driver/opponents.h"
 #include "driver/option.h"
+#include "driver/option_clock.h"
 #include "driver/option_handlers.h"
 #include "driver/output.h"
 #include "driver/print.h"
@@ -57,6 +58,10 @@ int PlayOpponentMove(SearchState* tree, Move move, int value) {
   ClaimDrawAfterOpponentMove(tree, &value);
   wtm = !wtm;
   if (wtm) shared->move_number++;
+  // The engine counts down the moves to the control only for its own moves;
+  // moves made in force mode (an opening a front end plays in, a game
+  // resumed) are counted from the move number instead.
+  if (force) SetMovesToNextControl();
   time_used_opponent =
       static_cast<unsigned>(ClockDiff(static_cast<uint32_t>(shared->opponent_end_time),
                                       static_cast<uint32_t>(shared->opponent_start_time)));
@@ -65,7 +70,8 @@ int PlayOpponentMove(SearchState* tree, Move move, int value) {
                           ? static_cast<int>(time_used_opponent)
                           : shared->clock_left_opponent;
   shared->clock_left_opponent -= charged;
-  if (shared->clock_increment) shared->clock_left_opponent += shared->clock_increment;
+  if (shared->clock_increment)
+    shared->clock_left_opponent = ClockSum(shared->clock_left_opponent, shared->clock_increment);
   return value;
 }
 
@@ -106,11 +112,11 @@ void ChargeEngineClock() {
   if (s.clock_moves_left > 0 && --s.clock_moves_left == 0) {
     if (s.clock_sudden_death == 2) s.clock_sudden_death = 1;
     s.clock_moves_left += s.clock_secondary_moves;
-    s.clock_left += s.clock_secondary_time;
-    s.clock_left_opponent += s.clock_secondary_time;
+    s.clock_left = ClockSum(s.clock_left, s.clock_secondary_time);
+    s.clock_left_opponent = ClockSum(s.clock_left_opponent, s.clock_secondary_time);
     Print(kPrintAll, "time control reached\n");
   }
-  if (s.clock_increment) s.clock_left += s.clock_increment;
+  if (s.clock_increment) s.clock_left = ClockSum(s.clock_left, s.clock_increment);
 }
 
 // The reply expected after the engine's move becomes the move to ponder; the

@@ -38,7 +38,7 @@ void Initialize() {
   OpenBookFiles();
 
   const int n = InitializeGetLogID();
-  OpenGameFilesOrFallBack(n);
+  OpenGameFilesOrExit(n);
 
   AllocateHashTables();
 

@@ -77,18 +77,26 @@ int ReadHistoryRecord(int record, char* word, int size) {
   return length > 0;
 }
 
+namespace {
+[[noreturn]] void NoHistoryFile() {
+  std::printf("ERROR, unable to open game history file, exiting\n");
+  BramikExit(1);
+}
+}  // namespace
+
+void OpenGameFilesOrExit(int n) {
+  if (!SetGameFileNames(n) || !OpenGameFiles()) NoHistoryFile();
+}
+
 void OpenGameFilesOrFallBack(int n) {
   if (SetGameFileNames(n) && OpenGameFiles()) return;
   // A log directory that cannot be used (missing, not writable, a name too
-  // long) must not end the program: the game is kept in an unnamed
+  // long) must not end the game in progress: it is kept in an unnamed
   // temporary file, so that taking back, replaying and saving still work.
   if (log_file) std::fclose(log_file);
   log_file = nullptr;
   history_file = std::tmpfile();
-  if (!history_file) {
-    std::printf("ERROR, unable to open game history file, exiting\n");
-    BramikExit(1);
-  }
+  if (!history_file) NoHistoryFile();
   Print(kPrintAll, "ERROR, unable to open game history file in %s, no log kept for this game\n",
         log_path);
 }

@@ -45,8 +45,13 @@ void WriteHistoryRecord(int record, const char* move);
 // Reads the one word of record r into `word` (size bytes); 0 when there is none.
 int ReadHistoryRecord(int record, char* word, int size);
 
-// Opens the log and history files of game number n (OpenGameFiles); when the
-// log directory cannot take them, reports it and keeps the game's history in
-// a temporary file with no log. Ends the program only when not even that
-// file can be had.
+// Opens the log and history files of game number n (OpenGameFiles) at
+// start-up; when the history file cannot be created the program ends with
+// exit code 1, which tells whoever started it that the log directory is
+// unusable.
+void OpenGameFilesOrExit(int n);
+
+// The same for a new game during a session: when the log directory cannot
+// take the files, reports it and keeps the game's history in a temporary
+// file with no log. Ends the program only when not even that file can be had.
 void OpenGameFilesOrFallBack(int n);

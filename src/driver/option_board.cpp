@@ -16,6 +16,7 @@
 #include "driver/log_files.h"
 #include "driver/number.h"
 #include "driver/option.h"
+#include "driver/option_clock.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"
 #include "search/records.h"
@@ -246,9 +247,7 @@ int CommandReset(SearchState* tree) {
   }
   shared->moves_out_of_book = 0;
   SharedState& s = *shared;
-  s.clock_moves_left = s.clock_moves + 1 - s.move_number;
-  while (s.clock_moves_left <= 0 && s.clock_secondary_moves > 0)
-    s.clock_moves_left += s.clock_secondary_moves;
+  SetMovesToNextControl();
   std::printf("NOTICE: %d moves to next time control\n", s.clock_moves_left);
   std::fflush(stdout);
   return kOptionDone;

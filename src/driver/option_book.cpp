@@ -1,6 +1,7 @@
 // Commands of the opening book and of book learning: "book" and the
 // creation form, "bookw", "show book", "learn" and the opponent lists
 // ("list"). They read the words and leave the work to the book code.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,8 +120,10 @@ int CommandLearn(SearchState*) {
     return kOptionDone;
   }
   int value = 0;
-  if (!ReadInt(args[1], 0, 3, &value)) {
-    std::printf("usage:  learn clear|<0..3>\n");
+  // Any number is taken: bit 0 is search learning, bit 1 result learning
+  // (rc and personality files say "learn 7", the default).
+  if (!ReadInt(args[1], INT_MIN, INT_MAX, &value)) {
+    std::printf("usage:  learn clear|<n>\n");
     std::fflush(stdout);
     return kOptionDone;
   }

@@ -29,9 +29,6 @@ namespace {
 
 // Times are limited here so that minutes times 6000 stay an int.
 constexpr long kMaxParsedTime = INT_MAX / 6000;
-// A clock the front end reports, in centiseconds: about 124 days, so that
-// sums of clocks and increments stay an int.
-constexpr int kMaxClock = INT_MAX / 16;
 // A draw score short of the mate scores; resignation after at most a
 // queen's worth of pawns lost over a run of moves.
 constexpr int kMaxDrawScore = 30000;
@@ -165,7 +162,15 @@ void AgreeDraw() {
 
 }  // namespace
 
-int ParseTime(const char* text) {
+void SetMovesToNextControl() {
+  SharedState& s = *shared;
+  s.clock_moves_left = s.clock_moves + 1 - s.move_number;
+  while (s.clock_moves_left <= 0 && s.clock_secondary_moves > 0)
+    s.clock_moves_left += s.clock_secondary_moves;
+}
+
+namespace {
+int ReadTimeText(const char* text, bool report) {
   long result = 0;
   long part = 0;
   for (const char* c = text; *c; c++) {
@@ -176,7 +181,7 @@ int ParseTime(const char* text) {
       result = result * 60 + part;
       if (result > kMaxParsedTime) result = kMaxParsedTime;
       part = 0;
-    } else {
+    } else if (report) {
       Print(kPrintAll, "illegal character in time, please re-enter\n");
     }
   }
@@ -184,6 +189,14 @@ int ParseTime(const char* text) {
   if (result > kMaxParsedTime) result = kMaxParsedTime;
   return static_cast<int>(result);
 }
+
+// Whether a clock in minutes (or hours:minutes) of "clock" or "settc" fits
+// a clock. Looked at before anything is set, so that a time too large
+// changes nothing.
+bool ClockMinutesFit(const char* text) { return ReadTimeText(text, false) <= kMaxClock / 6000; }
+}  // namespace
+
+int ParseTime(const char* text) { return ReadTimeText(text, true); }
 
 const char* DisplayHHMM(unsigned cs) {
   static char text[32];
@@ -224,6 +237,8 @@ int DecimalSeconds(const char* word, int* centiseconds) {
 
 int CommandClock(SearchState*) {
   SharedState& s = *shared;
+  if ((nargs > 1 && !ClockMinutesFit(args[1])) || (nargs > 2 && !ClockMinutesFit(args[2])))
+    return Usage("usage:  clock [<ctime> [<otime>]]");
   if (nargs > 1) s.clock_left = ParseTime(args[1]) * 6000;
   if (s.clock_left <= s.clock_operator_time) {
     Print(kPrintAll, "ERROR:  remaining time less than operator time\n");
@@ -240,7 +255,8 @@ int CommandClock(SearchState*) {
 
 int CommandSettc(SearchState*) {
   int moves = 0;
-  if (nargs < 4 || !ReadInt(args[1], 0, kMaxMoveNumber, &moves))
+  if (nargs < 4 || !ReadInt(args[1], 0, kMaxMoveNumber, &moves) || !ClockMinutesFit(args[2]) ||
+      !ClockMinutesFit(args[3]))
     return Usage("usage:  settc <moves> <ctime> <otime>");
   SharedState& s = *shared;
   s.clock_moves_left = moves;
@@ -354,7 +370,7 @@ int CommandOperator(SearchState*) {
 int CommandSurplus(SearchState*) {
   if (nargs == 2) {
     int minutes = 0;
-    if (!ReadInt(args[1], 0, kMaxParsedTime, &minutes)) return Usage("usage:  surplus <minutes>");
+    if (!ReadInt(args[1], 0, kMaxClock / 6000, &minutes)) return Usage("usage:  surplus <minutes>");
     shared->clock_safety_margin = minutes * 6000;
   }
   Print(128, "time surplus set to %s.\n", DisplayTime(NotNegative(shared->clock_safety_margin)));
@@ -401,7 +417,7 @@ int CommandTt(SearchState* tree) {
     std::fflush(stdout);
     if (Read(1, buffer) < 0) break;
     nargs = ReadParse(buffer, args, " \t");
-    if (nargs < 1 || !ReadInt(args[0], INT_MIN, kMaxClock, &t)) {
+    if (nargs < 1 || !ReadInt(args[0], -kMaxClock, kMaxClock, &t)) {
       std::printf("usage:  <centiseconds used>, 0 for the target, negative to end\n");
       continue;
     }

@@ -19,3 +19,9 @@ int LevelBaseTime(const char* word, int* centiseconds);
 // A decimal number of seconds ("3", "0.1"), not negative and at most a day,
 // in centiseconds (rounded). 0 when the word is no such number.
 int DecimalSeconds(const char* word, int* centiseconds);
+
+// The moves to the next time control, worked out from the game's move
+// number: what is left of the primary control, or of the secondary control
+// the game has reached. For moves the engine did not count itself (a game
+// replayed, moves made in force mode).
+void SetMovesToNextControl();

@@ -127,6 +127,45 @@ bool HelpLine(std::FILE* file, char* line, int size) {
 constexpr int kHelpLineSize = 128;
 constexpr int kHelpPageLines = 23;
 
+// Whether a topic header names `topic` as one of its words ("<st>" for "st",
+// not "<evtest>").
+bool HeaderNamesTopic(const char* header, const char* topic) {
+  const size_t length = std::strlen(topic);
+  if (!length) return false;
+  for (const char* at = std::strstr(header, topic); at; at = std::strstr(at + 1, topic)) {
+    const bool starts = at == header || std::strchr("< ", at[-1]);
+    const bool ends = at[length] == 0 || std::strchr("> ", at[length]);
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+// Places the help file after the header of `topic`: the first header that
+// names it as a word, else the first that contains it anywhere ("help e").
+// A header is a line beginning with '<' between topics; the "<end>" lines
+// that close the topics, and the lines inside a topic, are none.
+bool FindHelpTopic(std::FILE* file, const char* topic) {
+  long whole = -1, part = -1;
+  bool inside = false, first = true;
+  char line[kHelpLineSize];
+  while (whole < 0 && HelpLine(file, line, sizeof line)) {
+    const bool end = std::strcmp(line, "<end>") == 0;
+    if (!inside && line[0] == '<' && !end) {
+      inside = true;
+      if (HeaderNamesTopic(line, topic))
+        whole = std::ftell(file);
+      else if (part < 0 && std::strstr(line, topic))
+        part = std::ftell(file);
+    } else if (inside || first) {
+      // The text before the first "<end>" is the general help, a topic too.
+      inside = !end;
+    }
+    first = false;
+  }
+  const long found = whole >= 0 ? whole : part;
+  return found >= 0 && std::fseek(file, found, SEEK_SET) == 0;
+}
+
 // Seconds of processor time between two readings, for "perf".
 double ProcessorSeconds(std::clock_t from, std::clock_t to) {
   return static_cast<double>(to - from) / CLOCKS_PER_SEC;
@@ -191,18 +230,11 @@ int CommandHelp(SearchState*) {
   std::FILE* file = std::fopen("bramik.hlp", "r");
   if (!file) return Usage("ERROR.  Unable to open \"bramik.hlp\" -- help unavailable");
   char line[kHelpLineSize];
-  if (nargs > 1) {
-    // A topic header begins with '<'; the "<end>" lines that close the
-    // topics are no headers, or "help e" would show whatever follows one.
-    for (;;) {
-      if (!HelpLine(file, line, sizeof line)) {
-        std::printf("Sorry, no help available for \"%s\"\n", args[1]);
-        std::fflush(stdout);
-        std::fclose(file);
-        return kOptionDone;
-      }
-      if (line[0] == '<' && std::strcmp(line, "<end>") && std::strstr(line, args[1])) break;
-    }
+  if (nargs > 1 && !FindHelpTopic(file, args[1])) {
+    std::printf("Sorry, no help available for \"%s\"\n", args[1]);
+    std::fflush(stdout);
+    std::fclose(file);
+    return kOptionDone;
   }
   const bool page = HelpMayPage();
   int lines = 0;

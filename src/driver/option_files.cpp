@@ -20,6 +20,7 @@
 #include "driver/log_files.h"
 #include "driver/number.h"
 #include "driver/option.h"
+#include "driver/option_clock.h"
 #include "driver/option_handlers.h"
 #include "driver/pgn_writer.h"
 #include "driver/print.h"
@@ -131,12 +132,12 @@ void SetTablebasePath(const char* path) {
 }
 
 int SetPath(PathKind kind) {
-  // The log, personality and book directories are read at start-up only: a
-  // later change would claim an effect it cannot have, so it is refused.
-  if (kind != kTbPath && initialized) {
+  // The book files are opened at start-up only, so a later change of these
+  // directories is worth a warning; it still takes effect where the directory
+  // is used afterwards (the next game's log, "log on", personality files, the
+  // players' books).
+  if (kind != kTbPath && log_file)
     Print(kPrintAll, "ERROR -- this must be used on command line only\n");
-    return kOptionDone;
-  }
   nargs = ReadParse(buffer, args, " \t=");
   if (nargs < 2) {
     std::printf("usage:  bookpath|perspath|logpath|tbpath <path>\n");
@@ -354,9 +355,7 @@ int CommandRead(SearchState* tree) {
   }
   SharedState& s = *shared;
   s.moves_out_of_book = 0;
-  s.clock_moves_left = s.clock_moves + 1 - s.move_number;
-  while (s.clock_moves_left <= 0 && s.clock_secondary_moves > 0)
-    s.clock_moves_left += s.clock_secondary_moves;
+  SetMovesToNextControl();
   std::printf("NOTICE: %d moves to next time control\n", s.clock_moves_left);
   s.root_side = !wtm;
   if (file) {

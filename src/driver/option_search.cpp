@@ -16,9 +16,11 @@
 #include "driver/log_files.h"
 #include "driver/number.h"
 #include "driver/option.h"
+#include "driver/option_clock.h"
 #include "driver/option_handlers.h"
 #include "driver/print.h"
 #include "search/records.h"
+#include "search/search.h"
 #include "search/search_globals.h"
 #include "search/smp/threads.h"
 
@@ -46,7 +48,8 @@ void ForgetPrediction() {
 
 // The console "force": the last move of the game is replaced by the move
 // given. The game is replayed up to the position before the last move
-// ("reset"), where the side that made that move is to move again.
+// ("reset"), where the side that made that move is to move again; whatever
+// the move was, the side to move and the move number come back as they were.
 int ReplaceLastMove(SearchState* tree) {
   if (nargs < 2) return Usage("usage:  force <move>");
   ForgetPrediction();
@@ -54,29 +57,45 @@ int ReplaceLastMove(SearchState* tree) {
   std::snprintf(text, sizeof text, "%s", args[1]);
   const int saved_move_number = shared->move_number;
   const int n = wtm ? shared->move_number - 1 : shared->move_number;
+  // The record of the last move, kept so that it can be made again when the
+  // move given cannot replace it. White to move at move 1 has none.
+  const int record = 2 * (n - 1) + wtm;
+  char last[kWordSize] = "";
+  if (record >= 0) ReadHistoryRecord(record, last, sizeof last);
   std::snprintf(buffer, sizeof buffer, "reset %d", n);
   wtm = !wtm;
   Option(tree);
   const Move move = InputMove(tree, text, 0, wtm, 0, 0);
-  if (!move) {
-    // The position stays taken back; its side to move and move number are
-    // the ones the replay reached, so that they describe the board.
-    if (input_stream == stdin) {
+  if (move && record >= 0) {
+    if (input_stream != stdin) {
+      std::printf("%s\n", OutputMove(tree, move, 0, wtm));
+      std::fflush(stdout);
+    }
+    WriteHistoryRecord(record, OutputMove(tree, move, 0, wtm));
+    MakeMoveRoot(tree, move, wtm);
+    last_pv.pathl = 0;
+    last_pv.path_iteration = 0;
+  } else {
+    if (move) {
+      // A move of the other side at the start of the game: there is no
+      // record to hold it, so it is not made.
+      Print(kPrintAll, "ERROR.  no move to replace\n");
+    } else if (input_stream == stdin) {
       std::printf("illegal move.\n");
       std::fflush(stdout);
     }
-    return kOptionDone;
+    // The game stays as it was: the move taken back is made again, so that
+    // the board agrees with the side to move restored below.
+    if (last[0] && std::strcmp(last, "pass") != 0) {
+      const Move again = InputMove(tree, last, 0, wtm, 0, 0);
+      if (again) MakeMoveRoot(tree, again, wtm);
+    }
   }
-  if (input_stream != stdin) {
-    std::printf("%s\n", OutputMove(tree, move, 0, wtm));
-    std::fflush(stdout);
-  }
-  WriteHistoryRecord(2 * (n - 1) + (1 - wtm), OutputMove(tree, move, 0, wtm));
-  MakeMoveRoot(tree, move, wtm);
-  last_pv.pathl = 0;
-  last_pv.path_iteration = 0;
   wtm = !wtm;
   shared->move_number = saved_move_number;
+  // The replay counted the moves to the control for the position before the
+  // last move.
+  SetMovesToNextControl();
   return kOptionDone;
 }
 
@@ -87,9 +106,11 @@ int CommandSd(SearchState*) { return SetSearchDepth("usage:  sd <depth>"); }
 int CommandDepth(SearchState*) { return SetSearchDepth("usage:  depth <n>"); }
 
 int CommandSt(SearchState*) {
-  // Up to a year per move: centiseconds stay an int with room for sums.
+  // Up to the largest clock, whose centiseconds leave room for the time
+  // allocation's sums and multiples.
   double seconds = 0;
-  if (nargs < 2 || !ReadDecimal(args[1], 0, 3.2e7, &seconds)) return Usage("usage:  st <time>");
+  if (nargs < 2 || !ReadDecimal(args[1], 0, kMaxClock / 100, &seconds))
+    return Usage("usage:  st <time>");
   shared->time_fixed = static_cast<int>(seconds * 100.0);
   Print(128, "search time set to %.2f.\n", shared->time_fixed * 0.01);
   return kOptionDone;

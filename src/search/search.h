@@ -125,6 +125,16 @@ void TimeSet(int search_type);
 int TimeCheck(SearchState* tree, int busy);
 void TimeAdjust(int time_used, int opponent);
 
+// The largest clock or time-control value in centiseconds (about 15 days).
+// The commands refuse more, and a clock that grows by increments and new
+// controls is kept within it, so that the time allocation's products and
+// sums cannot overflow.
+constexpr int kMaxClock = INT32_MAX / 16;
+
+// A clock plus an amount (negative to take time off), worked out in 64
+// bits and kept within -kMaxClock..kMaxClock.
+int ClockSum(int64_t clock, int64_t amount);
+
 // Pondering on the opponent's time: 0 none took place, 1 the predicted move
 // was played, 2 the search ended otherwise, 3 a line waits for the game loop.
 int Ponder(int wtm);

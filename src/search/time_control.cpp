@@ -19,15 +19,21 @@ inline int Min(int a, int b) { return a < b ? a : b; }
 inline int64_t Max(int64_t a, int64_t b) { return a > b ? a : b; }
 inline int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }
 // A time worked out in 64 bits, as the int the records keep (a negative one
-// cannot come out, but is kept out all the same).
+// cannot come out, but is kept out all the same). Within kMaxClock, the
+// search's multiples of its target stay an int.
 inline int ClockValue(int64_t cs) {
-  return static_cast<int>(cs < 0 ? 0 : cs > INT32_MAX / 2 ? INT32_MAX / 2 : cs);
+  return static_cast<int>(cs < 0 ? 0 : Min(cs, int64_t{kMaxClock}));
 }
 // Divisors that come from the time control: a control of zero moves (or a
 // moves-to-go count that reached zero) must not divide by zero.
 inline int AtLeastOne(int n) { return n > 0 ? n : 1; }
 
 }  // namespace
+
+int ClockSum(int64_t clock, int64_t amount) {
+  const int64_t sum = clock + amount;
+  return static_cast<int>(sum < -kMaxClock ? -kMaxClock : Min(sum, int64_t{kMaxClock}));
+}
 
 int ElapsedSince(int32_t stamp) { return ClockDiff(ReadClock(), static_cast<uint32_t>(stamp)); }
 
@@ -56,7 +62,7 @@ void TimeSet(int search_type) {
       per_move = (s.clock_secondary_time - reserve) / AtLeastOne(s.clock_secondary_moves);
     surplus = Max(int64_t{0}, s.clock_left - reserve - s.clock_moves_left * per_move);
     const int64_t spread =
-        (int64_t{s.clock_increment - s.clock_operator_time} * s.clock_moves_left + s.clock_left) /
+        ((int64_t{s.clock_increment} - s.clock_operator_time) * s.clock_moves_left + s.clock_left) /
         moves_left;
     target = surplus < s.clock_safety_margin ? Min(per_move, spread) : Min(2 * per_move, spread);
   }
@@ -166,14 +172,15 @@ int TimeCheck(SearchState* tree, int busy) {
 
   const unsigned first_status = s.root_move_list[0].status;
   const bool failed_low = (first_status & kRootFailedLowAny) != 0;
-  const int r = s.root_score, p = s.previous_root_score, t = s.time_target;
+  const int r = s.root_score, p = s.previous_root_score;
+  const int64_t t = s.time_target, left = int64_t{s.clock_left} - 500;
   if (r == s.window_alpha && !failed_low && searched == 1) return 1;
   if ((r >= p - 24 && !failed_low) || (r > 350 && r >= p - 50)) return elapsed <= 2 * t ? busy : 1;
-  if (elapsed >= 2.5 * t || s.clock_left <= elapsed + 500) {
+  if (elapsed >= 2.5 * static_cast<double>(t) || left <= elapsed) {
     if (r >= p - 67 && !failed_low) return busy;
     if (r > 550) return busy;
     if (elapsed >= 7 * t) return 1;
-    return s.clock_left <= elapsed + 500 ? 1 : 0;
+    return left <= elapsed ? 1 : 0;
   }
   return 0;
 }
@@ -189,9 +196,9 @@ void TimeAdjust(int time_used, int opponent) {
       s.clock_moves_left = s.clock_secondary_moves;
       Print(kPrintAll, "time control reached\n");
     }
-    s.clock_left += s.clock_increment;
+    s.clock_left = ClockSum(s.clock_left, s.clock_increment);
   } else {
     s.clock_left_opponent -= Min(time_used, s.clock_left_opponent);
-    s.clock_left_opponent += s.clock_increment;
+    s.clock_left_opponent = ClockSum(s.clock_left_opponent, s.clock_increment);
   }
 }

@@ -79,6 +79,16 @@ TEST(BadInput, NumbersOutOfRangeGetTheUsageLineAndChangeNothing) {
       {"otime 4294967296", "usage:  otime <time(unit=.01 secs))>\n"},
       {"timeleft 1 nan", "usage:  timeleft <wtime> <btime>\n"},
       {"settc -5 1 1", "usage:  settc <moves> <ctime> <otime>\n"},
+      // Clocks up to about 15 days (22369 minutes), so that their sums stay
+      // an int.
+      {"settc 1 4294967295 6", "usage:  settc <moves> <ctime> <otime>\n"},
+      {"settc 1 6 22370", "usage:  settc <moves> <ctime> <otime>\n"},
+      {"settc 1 373:0 6", "usage:  settc <moves> <ctime> <otime>\n"},
+      {"clock 22370", "usage:  clock [<ctime> [<otime>]]\n"},
+      {"clock 1 99999999", "usage:  clock [<ctime> [<otime>]]\n"},
+      {"st 1342178", "usage:  st <time>\n"},
+      {"st 21474836", "usage:  st <time>\n"},
+      {"surplus 22370", "usage:  surplus <minutes>\n"},
       {"timebook 10 abc", "usage:  timebook <percentage> <move span>\n"},
       {"usage 12345678901", "usage:  usage <percentage>\n"},
       {"surplus -3", "usage:  surplus <minutes>\n"},

@@ -185,6 +185,12 @@ TEST(BookCommands, SettingsAndTheirMessages) {
       {"bookw eval 0.5\nbookw\n", "static evaluation (eval)......0.50\n"},
       {"learn 0\n", "book learning disabled\nresult learning disabled\n"},
       {"learn 3\n", "book learning enabled\nresult learning enabled\n"},
+      // Any number: its two lowest bits tell (7 is the default).
+      {"learn 7\n", "book learning enabled\nresult learning enabled\n"},
+      {"learn 4\n", "book learning disabled\nresult learning disabled\n"},
+      {"learn 9\n", "book learning enabled\nresult learning disabled\n"},
+      {"learn -2\n", "book learning disabled\nresult learning enabled\n"},
+      {"learn x\n", "usage:  learn clear|<n>\n"},
       {"learn clear\n", "ERROR!  book.bin is not open for writing, nothing cleared.\n"},
       {"show\n", "usage:  show book\n"},
       {"show book\nshow b\n", "show book statistics\n"},
@@ -219,6 +225,13 @@ TEST(BookCommands, SettingsAndTheirMessages) {
   const auto quiet = RunWith({}, "learn 3 4\nbookw eval 0.5\n");
   EXPECT_EQ(quiet.out.find("learning"), std::string::npos);
   EXPECT_EQ(quiet.out.find("static evaluation"), std::string::npos);
+  // As an rc file or a personality file says it.
+  for (const char* file : {"bramik.rc", "p.bpf"}) {
+    const auto seven = RunWith({{file, "learn 7\n"}}, "personality load p.bpf\n");
+    EXPECT_NE(seven.out.find("book learning enabled\nresult learning enabled\n"), std::string::npos)
+        << file << seven.out;
+    EXPECT_EQ(seven.out.find("usage:  learn"), std::string::npos) << file << seven.out;
+  }
   // An unknown list name prints the usage line and changes nothing.
   const auto usage = RunWith({}, "list XY +a\n");
   EXPECT_NE(usage.out.find("usage:  list"), std::string::npos) << usage.out;

@@ -27,10 +27,10 @@ TEST(Commands, RepliesToEachLine) {
   const Case cases[] = {
       // leading parts select the first row whose word begins with them
       {"savep", kStartSetup},
-      // after start-up three of them are refused
-      {"p", kWarning},    // perspath comes before perft and ponder
-      {"boo", kWarning},  // "book" is exact, so "boo" is bookpath
-      {"logp", kWarning},
+      // after start-up three of them warn (and then want their path)
+      {"p", kWarning + kPathUsage},    // perspath comes before perft and ponder
+      {"boo", kWarning + kPathUsage},  // "book" is exact, so "boo" is bookpath
+      {"logp", kWarning + kPathUsage},
       {"tb", kPathUsage},
       {"log", "usage:  log on|off|n [filename]\n"},
       {"in", "usage:  input <filename>\n"},
@@ -121,17 +121,26 @@ TEST(Commands, CommandFileWithoutExitReturnsToStandardInput) {
   EXPECT_EQ(run.exit_code, 0);
 }
 
-TEST(Commands, PathCommandsAfterStartUpChangeNothing) {
-  // A log directory changed after start-up would take the next game's log;
-  // refused, the log of the next game stays where it was.
+TEST(Commands, PathCommandsAfterStartUpWarnAndTakeEffect) {
+  // The directories are used after start-up too: the log directory by the
+  // next game and by "log on", the personality directory by "personality",
+  // the book directory by the players' start books.
   EngineInput input;
-  input.files = {{"logs/.keep", ""}};
-  input.stdin_text = "bookpath (here\nlogpath logs\nperspath logs\nlog on\nquit\n";
+  input.files = {{"logs/.keep", ""}, {"pers/.keep", ""}, {"books/fast.bin", "x"}};
+  input.stdin_text =
+      "logpath (a;b\nbookpath (here\nbookpath books\nlogpath logs\nperspath pers\nlog on\n"
+      "personality save p\nlist SP +opp book fast\nxboard\nforce\ne4\nnew\nquit\n";
   const auto run = RunEngine(input);
   const auto replies = Replies(run.out);
-  ASSERT_GE(replies.size(), 3u);
-  for (int i = 0; i < 3; i++) EXPECT_EQ(replies[i], kWarning) << i;
-  EXPECT_TRUE(run.Exists("log.002"));
-  EXPECT_FALSE(run.Exists("logs/log.001"));
-  EXPECT_FALSE(run.Exists("logs/log.002"));
+  ASSERT_GE(replies.size(), 8u) << run.out;
+  // "(" without ")": the warning, the error, and the directory stays.
+  for (int i = 0; i < 2; i++)
+    EXPECT_EQ(replies[i], kWarning + "ERROR multiple paths must be enclosed in ( and )\n") << i;
+  for (int i = 2; i < 5; i++) EXPECT_EQ(replies[i], kWarning) << i;
+  EXPECT_TRUE(run.Exists("logs/log.002"));
+  EXPECT_TRUE(run.Exists("logs/game.002"));
+  EXPECT_TRUE(run.Exists("pers/p.bpf"));
+  EXPECT_EQ(replies[7], "opp added to SP list.\n");
+  EXPECT_TRUE(run.Exists("logs/log.003")) << "the next game's log";
+  EXPECT_EQ(run.exit_code, 0);
 }

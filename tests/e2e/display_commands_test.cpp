@@ -163,6 +163,42 @@ TEST(DisplayCommands, HelpFindsTopicsAndReportsWhatItLacks) {
   EXPECT_EQ(Replies(missing.out)[0], "ERROR.  Unable to open \"bramik.hlp\" -- help unavailable\n");
 }
 
+TEST(DisplayCommands, HelpPrefersTheTopicThatIsNamedAsAWord) {
+  // A topic word within a longer one ("st" in "evtest") is taken only when
+  // no header names the topic itself; a line inside a topic is never a
+  // header, even when it begins with '<'.
+  const std::string fixture =
+      "general\n<end>\n<evtest>\nevtest topic\n<end>\n<alpha>\n<inner> in alpha\n<end>\n"
+      "<st inner>\nst topic\n<end>\n";
+  struct Case {
+    const std::string* help;
+    const char* line;
+    const char* reply;
+  };
+  const Case cases[] = {
+      {&kHelpFile, "help st", "st <seconds>\n  Searches every move for that time.\n"},
+      {&fixture, "help st", "st topic\n"},
+      {&fixture, "help inner", "st topic\n"},
+      {&fixture, "help alp", "<inner> in alpha\n"},  // the rule for a part of a word
+      {&fixture, "help vtes", "evtest topic\n"},
+  };
+  for (const Case& c : cases) {
+    const auto replies = Replies(RunWithHelp(std::string(c.line) + "\n", *c.help).out);
+    ASSERT_FALSE(replies.empty()) << c.line;
+    EXPECT_EQ(replies[0], c.reply) << c.line;
+  }
+  // The shipped file: no line inside a topic begins with '<'.
+  bool inside = true;  // the general help before the first "<end>"
+  for (const auto& line : Lines(kHelpFile)) {
+    if (line == "<end>") {
+      inside = false;
+    } else if (!line.empty() && line[0] == '<') {
+      EXPECT_FALSE(inside) << "inside a topic: " << line;
+      inside = true;
+    }
+  }
+}
+
 TEST(DisplayCommands, HelpPagesOnlyForAPersonAtATerminal) {
   // A long topic from a pipe: every line at once, and the next line is a
   // command, not the answer to a page prompt.

@@ -96,6 +96,35 @@ TEST(GameCommands, TimeControlAndClockCommands) {
   });
 }
 
+TEST(GameCommands, TheLargestClocksAndControlsPlayOn) {
+  // The largest values the clock commands take, through a control and its
+  // increments: every sum fits (a sanitizer build checks that), the engine
+  // plays its move and goes on.
+  struct Case {
+    const char* lines;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"settc 1 22369 6\nsd 2\ngo\n", "time control reached\n"},
+      {"settc 1 372:49 22369\nsd 2\ngo\n", "time control reached\n"},
+      {"time 1 5965 1 5965 357913\nclock 22369 22369\nsd 2\ngo\n", "time control reached\n"},
+      {"st 1342177\nsd 3\ngo\n", "search time set to 1342177.00.\n"},
+      {"surplus 22369\nclock 22369\nsd 2\ngo\n", "time surplus set to 22369:00.\n"},
+      {"xboard\nlevel 1 5965 86400\ntime 134217727\notime 134217727\nsd 2\ngo\n", "move "},
+      {"tt\n-2147483648\n-134217727\n",
+       "usage:  <centiseconds used>, 0 for the target, negative to end\n"},
+  };
+  for (const Case& c : cases) {
+    EngineInput input;
+    input.stdin_text = std::string(c.lines) + "savepos\nquit\n";
+    input.timeout_seconds = 60;
+    const auto run = RunEngine(input);
+    EXPECT_EQ(run.exit_code, 0) << c.lines << run.out << run.err;
+    EXPECT_NE(run.out.find(c.said), std::string::npos) << c.lines << run.out;
+    EXPECT_NE(run.out.find("FEN save complete.\n"), std::string::npos) << c.lines << run.out;
+  }
+}
+
 TEST(GameCommands, OperatorTimeAboveTheClockIsReset) {
   const auto replies = RepliesTo("operator 100\nclock 0:01\nclock\n");
   ASSERT_GE(replies.size(), 3u);

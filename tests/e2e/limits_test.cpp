@@ -54,12 +54,12 @@ TEST(Limits, LongWordsAndManyWordsAreBounded) {
 TEST(Limits, LongArgumentsAndRcLinesAreBounded) {
   EngineInput input;
   input.stdin_text = "quit\n";
-  input.args = {"logpath " + std::string(1000, 'p'), std::string(3000, 'z')};
+  input.args = {"bookpath " + std::string(1000, 'p'), std::string(3000, 'z')};
   input.files = {
       {"bramik.rc", "tbpath " + std::string(2000, 't') + "\n" + std::string(2000, 'r') + "\n"}};
   const auto run = RunEngine(input);
-  // The log directory was cut to 127 characters, too long for the file names.
-  EXPECT_NE(run.out.find("ERROR, unable to open game history file in " + std::string(127, 'p')),
+  // The book directory was cut to 127 characters.
+  EXPECT_NE(run.out.find("unable to open book file [" + std::string(127, 'p') + "/book.bin]"),
             std::string::npos);
   EXPECT_EQ(run.exit_code, 0);
 }

@@ -231,21 +231,54 @@ TEST(SearchGame, EndOfInputEndsAPonderSearch) {
   EXPECT_LT(timed.seconds, kSlow * 5.0);
 }
 
-TEST(SearchGame, ConsoleForceReplacesTheLastMove) {
-  EngineInput input;
-  input.stdin_text = "sd 2\ne4\nforce d5\nsavepos\nforce Nf9\nsavepos\n";
-  input.timeout_seconds = 30;
-  const auto run = RunEngine(input);
-  EXPECT_EQ(Record(run, "game.001", 1), "d5");
-  EXPECT_NE(run.out.find("setboard rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq\n"),
-            std::string::npos)
-      << run.out;
-  // An illegal replacement leaves the move taken back, with its side to move.
-  EXPECT_NE(run.out.find("illegal move.\n"), std::string::npos);
-  EXPECT_NE(
-      run.out.find("Black(1): setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq\n"),
-      std::string::npos)
-      << run.out;
+TEST(SearchGame, ConsoleForceReplacesTheLastMoveOrLeavesTheGameAsItWas) {
+  // Whatever the move given, the same side is to move afterwards at the same
+  // move number, and the board, the game record and the moves to the time
+  // control agree with it.
+  const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
+  const std::string after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR";
+  const std::string after_e4_d5 = "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR";
+  const std::string after_d4 = "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR";
+  const std::string header = "    white       black\n";
+  struct Case {
+    const char* lines;
+    const char* said;  // what the replacement printed
+    std::string setup;
+    std::string history;
+    const char* moves_to_control;
+  };
+  const Case cases[] = {
+      // A new game has no move to replace: White stays to move, and a later
+      // move of Black's is no move.
+      {"force e4\ne5\n", "Illegal move: e4\nillegal move.\n", start + " w KQkq", header, "60"},
+      {"force e5\n", "ERROR.  no move to replace\n", start + " w KQkq", header, "60"},
+      // The engine's reply is replaced; an illegal move keeps the game.
+      {"e4\nforce d5\n", "", after_e4_d5 + " w KQkq", header + "  1  e4          d5        \n",
+       "59"},
+      {"e4\nforce d5\nforce zz\n", "Illegal move: zz\nillegal move.\n", after_e4_d5 + " w KQkq",
+       header + "  1  e4          d5        \n", "59"},
+      // With Black to move, White's move is replaced.
+      {"e4\nundo\nforce d4\n", "", after_d4 + " b KQkq", header + "  1  d4          ...\n", "60"},
+      {"e4\nundo\nforce d5\n", "Illegal move: d5\nillegal move.\n", after_e4 + " b KQkq",
+       header + "  1  e4          ...\n", "60"},
+  };
+  for (const Case& c : cases) {
+    EngineInput input;
+    input.stdin_text = "sd 2\n" + std::string(c.lines) + "clock\nsavepos\nhistory\nquit\n";
+    input.timeout_seconds = 30;
+    const auto run = RunEngine(input);
+    const auto replies = e2e::Replies(run.out);  // the last one is the reply to "quit"
+    ASSERT_GE(replies.size(), 4u) << c.lines << run.out;
+    EXPECT_NE(replies[replies.size() - 4].find(std::string("\n") + c.moves_to_control +
+                                               " moves to next time control (Bramik)\n"),
+              std::string::npos)
+        << c.lines << run.out;
+    EXPECT_EQ(replies[replies.size() - 3], "setboard " + c.setup + "\nFEN save complete.\n")
+        << c.lines << run.out;
+    EXPECT_EQ(replies[replies.size() - 2], c.history) << c.lines << run.out;
+    EXPECT_NE(run.out.find(c.said), std::string::npos) << c.lines << run.out;
+    EXPECT_EQ(run.exit_code, 0);
+  }
 }
 
 TEST(SearchGame, TimeControlsWithoutMovesKeepPlaying) {
@@ -260,6 +293,37 @@ TEST(SearchGame, TimeControlsWithoutMovesKeepPlaying) {
     EXPECT_NE(Record(run, "game.001", 4), "<none>")
         << control << run.out;  // the engine's third move
     EXPECT_EQ(run.out.find("time control reached"), std::string::npos) << control;
+  }
+}
+
+TEST(SearchGame, MovesMadeInForceModeCountTowardTheTimeControl) {
+  // A front end plays an opening in force mode before "go": the moves left
+  // to the control follow the game's move number, across a control too.
+  const std::string ruy_lopez =
+      "e4\ne5\nNf3\nNc6\nBb5\na6\nBa4\nNf6\nO-O\nBe7\nRe1\nb5\nBb3\nd6\nc3\nO-O\n";
+  const std::string more = "h3\nNb8\nd4\nNbd7\nc4\nc6\ncxb5\naxb5\n";
+  struct Case {
+    const char* level;
+    std::string moves;
+    const char* before;  // moves to the control when the engine starts
+    const char* after;   // and after its move
+    const char* target;  // the time it aims for: its clock over the moves left
+  };
+  const Case cases[] = {
+      {"level 40 1 0", ruy_lopez, "32", "31", "time limit 1.87 "},       // 6000 / 32
+      {"level 10 1 0", ruy_lopez + more, "8", "7", "time limit 7.50 "},  // the second control
+  };
+  for (const Case& c : cases) {
+    const auto run = RunEngine(Xboard(std::string(c.level) + "\nforce\n" + c.moves +
+                                      "display general\nclock\nsd 3\ngo\nclock\n"));
+    const std::string count = " moves to next time control (Bramik)\n";
+    const auto before = run.out.find(std::string(c.before) + count);
+    const auto after = run.out.find(std::string(c.after) + count);
+    EXPECT_NE(before, std::string::npos) << c.level << run.out;
+    EXPECT_NE(after, std::string::npos) << c.level << run.out;
+    EXPECT_LT(before, after) << c.level;
+    EXPECT_NE(run.out.find(c.target), std::string::npos) << c.level << run.out;
+    EXPECT_EQ(MoveLines(run.out).size(), 1u) << c.level << run.out;
   }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "run_engine.h"
 
@@ -125,13 +127,44 @@ TEST(Startup, OverLongDirectoryValuesAreCutNotOverrun) {
   EXPECT_NE(run.out.find("[" + std::string(127, 'b') + "/book.bin]"), std::string::npos);
 }
 
-TEST(Startup, UnusableLogDirectoryKeepsTheGameInATemporaryFile) {
-  // Too long for the file names, or missing: the engine goes on without a
-  // log, and the game can still be taken back.
+TEST(Startup, UnusableLogDirectoryEndsTheProgramWithCodeOne) {
+  // Whoever starts the engine learns from the exit code that its log
+  // directory cannot be used: missing, or too long for the file names.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> files;
+  };
+  const Case cases[] = {
+      {"environment", {{"BRAMIK_LOG_PATH", "nosuchdir"}}, {}, {}},
+      {"too long", {{"BRAMIK_LOG_PATH", std::string(100, 'l')}}, {}, {}},
+      {"argument", {}, {"logpath nosuchdir"}, {}},
+      {"rc file", {}, {}, {{"bramik.rc", "logpath nosuchdir\n"}}},
+  };
+  for (const Case& c : cases) {
+    EngineInput input;
+    input.stdin_text = "savepos\nquit\n";
+    input.env = c.env;
+    input.args = c.args;
+    input.files = c.files;
+    const auto run = RunEngine(input);
+    EXPECT_EQ(run.exit_code, 1) << c.name;
+    EXPECT_NE(run.out.find("ERROR, unable to open game history file, exiting\n"), std::string::npos)
+        << c.name << run.out;
+    EXPECT_EQ(run.out.find("Bramik v"), std::string::npos) << c.name;
+    EXPECT_EQ(run.out.find("FEN save complete."), std::string::npos) << c.name;
+  }
+}
+
+TEST(Startup, LogDirectoryThatBecomesUnusableKeepsTheGameInATemporaryFile) {
+  // A log directory set during the session that cannot take the next game's
+  // files must not end the program: the game goes on without a log, and can
+  // still be taken back.
   for (const std::string& path : {std::string(100, 'l'), std::string("nosuchdir")}) {
     EngineInput input;
-    input.stdin_text = "xboard\nforce\ne4\ne5\nundo\nnew\nforce\nd4\nsavepos\nquit\n";
-    input.env = {{"BRAMIK_LOG_PATH", path}};
+    input.stdin_text = "xboard\nforce\ne4\nlogpath " + path +
+                       "\nnew\nforce\ne4\ne5\nundo\nnew\nforce\nd4\nsavepos\nquit\n";
     const auto run = RunEngine(input);
     EXPECT_NE(run.out.find("ERROR, unable to open game history file in " + path +
                            ", no log kept for this game\n"),
