@@ -5,6 +5,10 @@
 // ("e4{good}" is the move e4 and then a comment); ";" comments to the end
 // of the line, and a line starting with "%" is an escape line, skipped.
 //
+// Lines are read whole, whatever their length: collections that hold a game
+// on one line are common, and a line cut into pieces would cut a move at the
+// edge of each piece.
+//
 // The reader runs the FEN tag through the command interpreter ("setboard"),
 // one of the few calls from the book code up into the driver: a game's start
 // position must be set exactly as the command sets it.
@@ -12,6 +16,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "board/notation.h"
 #include "driver/input.h"   // up: items go out in the command buffer
@@ -23,12 +28,12 @@ int pgn_fen_tags = 0;
 
 namespace {
 
-constexpr int kLineSize = 512;         // a longer line is read in pieces of 511
 constexpr int kCandidateSize = 65;     // a move found in a comment: 64 characters
 constexpr int kCommentLineLimit = 99;  // lines a comment may span before it is closed
 
-char input_buffer[kLineSize] = "";
-const char* cursor = input_buffer;
+// The current line, with its terminator; it grows to the longest line read.
+std::vector<char> input_line(1, 0);
+const char* cursor = input_line.data();
 int lines_read = 0;
 int data = 0;
 PgnLineReader console_reader = nullptr;
@@ -51,17 +56,31 @@ void CopyValue(char* to, const char* from, size_t length) {
   to[length] = 0;
 }
 
-// The next line (or 511-character piece) of the file; false at its end.
+// The next line of the file, without its newline, however long it is;
+// false at the end of the file.
 bool NextLine(std::FILE* file) {
-  input_buffer[0] = 0;
-  cursor = input_buffer;
+  input_line.clear();
   if (file == stdin && console_reader) {
-    if (console_reader(input_buffer, kLineSize) < 0) return false;
-  } else if (!std::fgets(input_buffer, kLineSize, file)) {
-    return false;
+    char line[kBufferSize];
+    line[0] = 0;
+    if (console_reader(line, kBufferSize) < 0) {
+      input_line.push_back(0);
+      cursor = input_line.data();
+      return false;
+    }
+    line[kBufferSize - 1] = 0;
+    input_line.assign(line, line + std::strlen(line));
+  } else {
+    int c;
+    while ((c = std::getc(file)) != EOF && c != '\n') input_line.push_back(static_cast<char>(c));
+    if (c == EOF && input_line.empty()) {
+      input_line.push_back(0);
+      cursor = input_line.data();
+      return false;
+    }
   }
-  input_buffer[kLineSize - 1] = 0;
-  if (char* newline = std::strchr(input_buffer, '\n')) *newline = 0;
+  input_line.push_back(0);
+  cursor = input_line.data();
   lines_read++;
   return true;
 }
@@ -95,11 +114,11 @@ int Tag(const char* line) {
   while (Blank(*name)) name++;
   size_t name_length = 0;
   while (name + name_length < open && !Blank(name[name_length])) name_length++;
-  char value[kLineSize];
+  char value[kPgnValueSize];
   size_t n = 0;
   for (const char* c = open + 1; *c && *c != '"'; c++) {
     if (*c == '\\' && (c[1] == '"' || c[1] == '\\')) c++;
-    value[n++] = *c;
+    if (n < kPgnValueSize - 1) value[n++] = *c;
   }
   value[n] = 0;
   struct Target {
@@ -157,14 +176,14 @@ bool SkipComment(std::FILE* file, char* candidate) {
         cursor += std::strlen(cursor);
         break;
       }
-      char token[kLineSize];
+      char token[kCandidateSize];
       size_t n = 0;
-      while (*cursor && !Blank(*cursor) && !Bracket(*cursor)) token[n++] = *cursor++;
+      for (; *cursor && !Blank(*cursor) && !Bracket(*cursor); cursor++)
+        if (n < kCandidateSize - 1) token[n++] = *cursor;
       token[n] = 0;
       if (!candidate[0]) {
         const char* rest = SkipMoveNumber(token);
-        if (Castling(token) || Letter(*rest) || Castling(rest))
-          CopyValue(candidate, token, n < 64 ? n : 64);
+        if (Castling(token) || Letter(*rest) || Castling(rest)) CopyValue(candidate, token, n);
       }
     }
     if (lines_read - start_line > kCommentLineLimit) {
@@ -195,8 +214,8 @@ int ReadPGN(std::FILE* file, int mode) {
     pgn_suggested_percent = 0;
     lines_read = 0;
     data = 0;
-    input_buffer[0] = 0;
-    cursor = input_buffer;
+    input_line.assign(1, 0);
+    cursor = input_line.data();
     return 0;
   }
   if (mode == kPgnLineNumber) return lines_read;
@@ -205,16 +224,17 @@ int ReadPGN(std::FILE* file, int mode) {
     data = 0;
     mode = kPgnNormal;
   }
-  char word[kLineSize];
+  char word[kBufferSize];  // the item goes into buffer: a longer word is cut
   char candidate[kCandidateSize];
   for (;;) {
     if (!data) {
       if (!NextLine(file)) return kPgnEnd;
-      if (input_buffer[0] == '%') continue;  // an escape line
+      const char* line = input_line.data();
+      if (line[0] == '%') continue;  // an escape line
       SkipBlanks();
       if (*cursor == '[') {
-        std::snprintf(buffer, sizeof buffer, "%s", input_buffer);
-        const int tag = Tag(input_buffer);
+        std::snprintf(buffer, sizeof buffer, "%s", line);
+        const int tag = Tag(line);
         if (tag != -2) return tag;
         continue;  // the FEN tag's line holds nothing else
       }
