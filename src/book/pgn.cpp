@@ -29,13 +29,16 @@ int pgn_fen_tags = 0;
 namespace {
 
 constexpr int kCandidateSize = 65;     // a move found in a comment: 64 characters
-constexpr int kCommentLineLimit = 99;  // lines a comment may span before it is closed
+constexpr int kCommentLineLimit = 99;  // lines a comment may span before it is reported
 
 // The current line, with its terminator; it grows to the longest line read.
 std::vector<char> input_line(1, 0);
 const char* cursor = input_line.data();
 int lines_read = 0;
 int data = 0;
+// A line already read that the next call starts with (a new game met inside
+// a comment that never closed).
+bool line_waiting = false;
 PgnLineReader console_reader = nullptr;
 
 bool Blank(char c) { return c != 0 && static_cast<unsigned char>(c) <= ' '; }
@@ -83,6 +86,16 @@ bool NextLine(std::FILE* file) {
   cursor = input_line.data();
   lines_read++;
   return true;
+}
+
+// A line that opens with a tag pair ([Name "value"...): where a new game
+// starts.
+bool StartsTagPair(const char* line) {
+  while (Blank(*line)) line++;
+  if (*line++ != '[' || !Letter(*line)) return false;
+  while (Letter(*line) || (*line >= '0' && *line <= '9') || *line == '_') line++;
+  while (Blank(*line)) line++;
+  return *line == '"';
 }
 
 void SkipBlanks() {
@@ -148,9 +161,15 @@ int Tag(const char* line) {
 // A comment or variation that opens at the cursor, skipped to where it
 // closes. With `annotate`, the first move word inside it is kept in
 // `candidate`. Returns false at the end of the file.
+//
+// One that spans more than 100 lines is reported once and still skipped to
+// its end, so that its text is never taken for moves. A brace left open by
+// mistake would then swallow the rest of the file; after the report, a line
+// that opens with a tag pair ends the skip instead and starts the next game.
 bool SkipComment(std::FILE* file, char* candidate) {
   int braces = 0, parens = 0, brackets = 0;
   const int start_line = lines_read;
+  bool reported = false;
   candidate[0] = 0;
   for (;;) {
     while (*cursor) {
@@ -186,11 +205,16 @@ bool SkipComment(std::FILE* file, char* candidate) {
         if (Castling(token) || Letter(*rest) || Castling(rest)) CopyValue(candidate, token, n);
       }
     }
-    if (lines_read - start_line > kCommentLineLimit) {
+    if (!reported && lines_read - start_line > kCommentLineLimit) {
       Print(kPrintAll, "ERROR.  comment spans over 100 lines, starting at line %d\n", start_line);
-      return true;
+      reported = true;
     }
     if (!NextLine(file)) return false;
+    if (reported && StartsTagPair(cursor)) {
+      line_waiting = true;
+      data = 0;
+      return true;
+    }
   }
 }
 
@@ -214,6 +238,7 @@ int ReadPGN(std::FILE* file, int mode) {
     pgn_suggested_percent = 0;
     lines_read = 0;
     data = 0;
+    line_waiting = false;
     input_line.assign(1, 0);
     cursor = input_line.data();
     return 0;
@@ -228,7 +253,8 @@ int ReadPGN(std::FILE* file, int mode) {
   char candidate[kCandidateSize];
   for (;;) {
     if (!data) {
-      if (!NextLine(file)) return kPgnEnd;
+      if (!line_waiting && !NextLine(file)) return kPgnEnd;
+      line_waiting = false;
       const char* line = input_line.data();
       if (line[0] == '%') continue;  // an escape line
       SkipBlanks();

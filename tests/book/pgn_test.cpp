@@ -118,13 +118,46 @@ TEST_F(PgnReader, LongTagValuesAreCut) {
   EXPECT_EQ(std::string(pgn_site), std::string(kPgnValueSize - 1, 's'));
 }
 
-TEST_F(PgnReader, AnOverLongCommentIsClosed) {
-  std::string text = "e4 {";
-  for (int i = 0; i < 101; i++) text += "line\n";
-  text += "} e5\nNf3\n";
-  // The comment ends after 100 lines; what follows is read on.
-  const std::string words = Words(Items(text));
-  EXPECT_NE(words.find("Nf3"), std::string::npos) << words;
+// A comment or variation of more than 100 lines is reported once; the rest
+// of it is still skipped, so the move words in its text are never read.
+TEST_F(PgnReader, AnOverLongCommentIsReportedAndStillSkipped) {
+  std::string comment = "1. e4 {";
+  std::string variation = "1. e4 (1. d4 d5";
+  for (int i = 0; i < 120; i++) {
+    comment += "Nf3 would lose 2. Nc3 too\n";
+    variation += "\n2. c4 e6";
+  }
+  comment += "} 1... e5 2. Nf3\n";
+  variation += ") 1... e5 2. Nf3\n";
+  for (const std::string& text : {comment, variation}) {
+    testing::internal::CaptureStdout();
+    const std::string words = Words(Items(text));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(words, "e4 e5 Nf3");
+    EXPECT_EQ(out, "ERROR.  comment spans over 100 lines, starting at line 1\n");
+  }
+  testing::internal::CaptureStdout();
+  const std::string in_comment = Words(Items(comment, kPgnAnnotate));
+  const std::string in_variation = Words(Items(variation, kPgnAnnotate));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(in_comment, "e4 ^Nf3 e5 Nf3");
+  EXPECT_EQ(in_variation, "e4 ^d4 e5 Nf3");
+}
+
+// A brace left open would swallow every game after it: once the comment has
+// been reported, the next game's tags end it.
+TEST_F(PgnReader, ANeverClosedCommentEndsAtTheNextGame) {
+  std::string text = "[Event \"First\"]\n\n1. e4 {never closed\n";
+  for (int i = 0; i < 120; i++) text += "Nf3 Nc3 [%clk 0:01:00]\n";
+  text += "\n[Event \"Next\"]\n[Site \"There\"]\n\n1. d4 d5 *\n";
+  testing::internal::CaptureStdout();
+  const auto items = Items(text);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Words(items), "e4 d4 d5");
+  ASSERT_EQ(items.size(), 6u);
+  EXPECT_EQ(items[2].kind, kPgnTag);
+  EXPECT_STREQ(pgn_event, "Next");
+  EXPECT_STREQ(pgn_site, "There");
 }
 
 TEST_F(PgnReader, EndOfFileInsideACommentEnds) {

@@ -1,7 +1,8 @@
 // Games whose movetext is one long line, as many collections and servers
 // write them, must read exactly as the same games wrapped: the same book, the
-// same moves played by "read", the same annotated replay. pgn-extract counts
-// the moves independently.
+// same moves played by "read", the same annotated replay; and a comment of
+// more than 100 lines is skipped whole. pgn-extract counts the moves
+// independently.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,7 +136,7 @@ std::vector<Parsed> Reports(const std::string& out) {
   return reports;
 }
 
-class OneLineGames : public ::testing::Test {
+class PgnLines : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(outside::PgnExtract().empty()) << "pgn-extract is not installed (make deps-test)";
@@ -150,7 +151,7 @@ class OneLineGames : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(OneLineGames, BuildTheSameBookAsWrapped) {
+TEST_F(PgnLines, OneLineGamesBuildTheSameBookAsWrapped) {
   EngineInput input = Files();
   input.stdin_text =
       "wrapped create wrapped.pgn 400\noneline create oneline.pgn 400\n"
@@ -176,7 +177,7 @@ TEST_F(OneLineGames, BuildTheSameBookAsWrapped) {
   EXPECT_EQ(run.File("clocks.bin"), book);
 }
 
-TEST_F(OneLineGames, ReadPlaysEveryMove) {
+TEST_F(PgnLines, ReadPlaysEveryMoveOfAOneLineGame) {
   // The last game alone, its movetext on one line; the opening comment puts
   // 41...Ke1 across the 511th character of the line.
   const std::string games = OneLine(false);
@@ -202,7 +203,7 @@ TEST_F(OneLineGames, ReadPlaysEveryMove) {
   EXPECT_NE(run.out.find("NOTICE: 17 moves to next time control"), std::string::npos) << run.out;
 }
 
-TEST_F(OneLineGames, AnnotateReplaysThemAsWrapped) {
+TEST_F(PgnLines, AnnotateReplaysOneLineGamesAsWrapped) {
   // Move 999 of White only: every game is replayed and written, none searched.
   EngineInput input = Files();
   input.stdin_text =
@@ -215,4 +216,30 @@ TEST_F(OneLineGames, AnnotateReplaysThemAsWrapped) {
   EXPECT_EQ(run.File("clocks.pgn.ann"), ann);
   const auto games = outside::PgnExtractGames(run.Path("clocks.pgn.ann").string(), 1000);
   EXPECT_EQ(games, OracleGames(run, "wrapped.pgn")) << ann;
+}
+
+// A comment of more than 100 lines is reported and still skipped whole: the
+// moves named in its text are never played.
+TEST_F(PgnLines, ALongCommentIsReportedAndSkippedWhole) {
+  std::string games = kWrapped;
+  std::string comment = "{";
+  for (int i = 0; i < 120; i++) comment += "\n4. Qh5 and 4. Nf3 were tried here too";
+  comment += "}\n";
+  const size_t at = games.find("4. Kf1 b5");  // the second game
+  games.insert(at, comment);
+  const int line = 1 + static_cast<int>(std::count(games.begin(), games.begin() + at, '\n'));
+  EngineInput input;
+  input.files = {{"long.pgn", games}};
+  input.stdin_text = "long create long.pgn 400\nquit\n";
+  const EngineRun run = RunEngine(input);
+  const auto oracle = OracleGames(run, "long.pgn");
+  ASSERT_EQ(oracle.size(), static_cast<size_t>(kGames));
+  const auto reports = Reports(run.out);
+  ASSERT_EQ(reports.size(), 1u) << run.out;
+  EXPECT_EQ(reports[0].moves, static_cast<long>(Moves(oracle))) << run.out;
+  EXPECT_EQ(reports[0].errors, 0) << run.out;
+  const std::string message =
+      "ERROR.  comment spans over 100 lines, starting at line " + std::to_string(line) + "\n";
+  EXPECT_NE(run.out.find(message), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find(message), run.out.rfind("ERROR.  comment spans")) << run.out;
 }
