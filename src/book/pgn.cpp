@@ -5,6 +5,10 @@
 // ("e4{good}" is the move e4 and then a comment); ";" comments to the end
 // of the line, and a line starting with "%" is an escape line, skipped.
 //
+// Lines are read whole, whatever their length: collections that hold a game
+// on one line are common, and a line cut into pieces would cut a move at the
+// edge of each piece.
+//
 // The reader runs the FEN tag through the command interpreter ("setboard"),
 // one of the few calls from the book code up into the driver: a game's start
 // position must be set exactly as the command sets it.
@@ -12,6 +16,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "board/notation.h"
 #include "driver/input.h"   // up: items go out in the command buffer
@@ -23,14 +28,17 @@ int pgn_fen_tags = 0;
 
 namespace {
 
-constexpr int kLineSize = 512;         // a longer line is read in pieces of 511
 constexpr int kCandidateSize = 65;     // a move found in a comment: 64 characters
-constexpr int kCommentLineLimit = 99;  // lines a comment may span before it is closed
+constexpr int kCommentLineLimit = 99;  // lines a comment may span before it is reported
 
-char input_buffer[kLineSize] = "";
-const char* cursor = input_buffer;
+// The current line, with its terminator; it grows to the longest line read.
+std::vector<char> input_line(1, 0);
+const char* cursor = input_line.data();
 int lines_read = 0;
 int data = 0;
+// A line already read that the next call starts with (a new game met inside
+// a comment that never closed).
+bool line_waiting = false;
 PgnLineReader console_reader = nullptr;
 
 bool Blank(char c) { return c != 0 && static_cast<unsigned char>(c) <= ' '; }
@@ -51,19 +59,43 @@ void CopyValue(char* to, const char* from, size_t length) {
   to[length] = 0;
 }
 
-// The next line (or 511-character piece) of the file; false at its end.
+// The next line of the file, without its newline, however long it is;
+// false at the end of the file.
 bool NextLine(std::FILE* file) {
-  input_buffer[0] = 0;
-  cursor = input_buffer;
+  input_line.clear();
   if (file == stdin && console_reader) {
-    if (console_reader(input_buffer, kLineSize) < 0) return false;
-  } else if (!std::fgets(input_buffer, kLineSize, file)) {
-    return false;
+    char line[kBufferSize];
+    line[0] = 0;
+    if (console_reader(line, kBufferSize) < 0) {
+      input_line.push_back(0);
+      cursor = input_line.data();
+      return false;
+    }
+    line[kBufferSize - 1] = 0;
+    input_line.assign(line, line + std::strlen(line));
+  } else {
+    int c;
+    while ((c = std::getc(file)) != EOF && c != '\n') input_line.push_back(static_cast<char>(c));
+    if (c == EOF && input_line.empty()) {
+      input_line.push_back(0);
+      cursor = input_line.data();
+      return false;
+    }
   }
-  input_buffer[kLineSize - 1] = 0;
-  if (char* newline = std::strchr(input_buffer, '\n')) *newline = 0;
+  input_line.push_back(0);
+  cursor = input_line.data();
   lines_read++;
   return true;
+}
+
+// A line that opens with a tag pair ([Name "value"...): where a new game
+// starts.
+bool StartsTagPair(const char* line) {
+  while (Blank(*line)) line++;
+  if (*line++ != '[' || !Letter(*line)) return false;
+  while (Letter(*line) || (*line >= '0' && *line <= '9') || *line == '_') line++;
+  while (Blank(*line)) line++;
+  return *line == '"';
 }
 
 void SkipBlanks() {
@@ -95,11 +127,11 @@ int Tag(const char* line) {
   while (Blank(*name)) name++;
   size_t name_length = 0;
   while (name + name_length < open && !Blank(name[name_length])) name_length++;
-  char value[kLineSize];
+  char value[kPgnValueSize];
   size_t n = 0;
   for (const char* c = open + 1; *c && *c != '"'; c++) {
     if (*c == '\\' && (c[1] == '"' || c[1] == '\\')) c++;
-    value[n++] = *c;
+    if (n < kPgnValueSize - 1) value[n++] = *c;
   }
   value[n] = 0;
   struct Target {
@@ -129,9 +161,15 @@ int Tag(const char* line) {
 // A comment or variation that opens at the cursor, skipped to where it
 // closes. With `annotate`, the first move word inside it is kept in
 // `candidate`. Returns false at the end of the file.
+//
+// One that spans more than 100 lines is reported once and still skipped to
+// its end, so that its text is never taken for moves. A brace left open by
+// mistake would then swallow the rest of the file; after the report, a line
+// that opens with a tag pair ends the skip instead and starts the next game.
 bool SkipComment(std::FILE* file, char* candidate) {
   int braces = 0, parens = 0, brackets = 0;
   const int start_line = lines_read;
+  bool reported = false;
   candidate[0] = 0;
   for (;;) {
     while (*cursor) {
@@ -157,21 +195,26 @@ bool SkipComment(std::FILE* file, char* candidate) {
         cursor += std::strlen(cursor);
         break;
       }
-      char token[kLineSize];
+      char token[kCandidateSize];
       size_t n = 0;
-      while (*cursor && !Blank(*cursor) && !Bracket(*cursor)) token[n++] = *cursor++;
+      for (; *cursor && !Blank(*cursor) && !Bracket(*cursor); cursor++)
+        if (n < kCandidateSize - 1) token[n++] = *cursor;
       token[n] = 0;
       if (!candidate[0]) {
         const char* rest = SkipMoveNumber(token);
-        if (Castling(token) || Letter(*rest) || Castling(rest))
-          CopyValue(candidate, token, n < 64 ? n : 64);
+        if (Castling(token) || Letter(*rest) || Castling(rest)) CopyValue(candidate, token, n);
       }
     }
-    if (lines_read - start_line > kCommentLineLimit) {
+    if (!reported && lines_read - start_line > kCommentLineLimit) {
       Print(kPrintAll, "ERROR.  comment spans over 100 lines, starting at line %d\n", start_line);
-      return true;
+      reported = true;
     }
     if (!NextLine(file)) return false;
+    if (reported && StartsTagPair(cursor)) {
+      line_waiting = true;
+      data = 0;
+      return true;
+    }
   }
 }
 
@@ -195,8 +238,9 @@ int ReadPGN(std::FILE* file, int mode) {
     pgn_suggested_percent = 0;
     lines_read = 0;
     data = 0;
-    input_buffer[0] = 0;
-    cursor = input_buffer;
+    line_waiting = false;
+    input_line.assign(1, 0);
+    cursor = input_line.data();
     return 0;
   }
   if (mode == kPgnLineNumber) return lines_read;
@@ -205,16 +249,18 @@ int ReadPGN(std::FILE* file, int mode) {
     data = 0;
     mode = kPgnNormal;
   }
-  char word[kLineSize];
+  char word[kBufferSize];  // the item goes into buffer: a longer word is cut
   char candidate[kCandidateSize];
   for (;;) {
     if (!data) {
-      if (!NextLine(file)) return kPgnEnd;
-      if (input_buffer[0] == '%') continue;  // an escape line
+      if (!line_waiting && !NextLine(file)) return kPgnEnd;
+      line_waiting = false;
+      const char* line = input_line.data();
+      if (line[0] == '%') continue;  // an escape line
       SkipBlanks();
       if (*cursor == '[') {
-        std::snprintf(buffer, sizeof buffer, "%s", input_buffer);
-        const int tag = Tag(input_buffer);
+        std::snprintf(buffer, sizeof buffer, "%s", line);
+        const int tag = Tag(line);
         if (tag != -2) return tag;
         continue;  // the FEN tag's line holds nothing else
       }
