@@ -43,8 +43,11 @@ tsan: deps
 	cmake -S . -B build/tsan $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAMIK_TSAN=ON $(WERROR) >/dev/null
 	cmake --build build/tsan -j $(JOBS)
 
+# The engine plays in build/release/run, which the build fills with an
+# opening book made from the games of data/games, the help file and the
+# board pictures; its logs and game files land there too.
 run: release
-	./build/release/bramik
+	cd build/release/run && ../bramik
 
 test-release: deps-test release
 	cd build/release && ctest --output-on-failure -j $(JOBS) -LE render

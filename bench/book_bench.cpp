@@ -2,7 +2,7 @@
 // second, parsing and merging together) and Book() at the root of the start
 // position and after 1.e4 (microseconds per call).
 // Run from a Release build inside a scratch directory:
-//   ./book_bench <path to shared/data/pgn> [calls]
+//   ./book_bench <directory of the unpacked games, build/release/games> [calls]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

@@ -17,6 +17,7 @@
 
 #include "annotate_fixture.h"
 #include "run_engine.h"
+#include "support/games.h"
 
 using e2e::EngineInput;
 using e2e::EngineRun;
@@ -67,10 +68,9 @@ int Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// The first `count` games of a file of the shared collection.
-std::string RealGames(const char* file, int count) {
-  const std::string text =
-      ReadWholeFile(std::string(BRAMIK_SOURCE_DIR) + "/../shared/data/pgn/" + file);
+// The first `count` games of a file of the collection.
+std::string RealGames(const std::string& path, int count) {
+  const std::string text = ReadWholeFile(path);
   size_t end = 0;
   for (int i = 0; i < count; i++) {
     end = text.find("[Event ", end + 1);
@@ -203,7 +203,9 @@ TEST(Annotate, FixtureReplaysEveryGameAndReadsBack) {
 
 TEST(Annotate, RealGamesReadBackWithTheSameNumberOfGames) {
   for (const char* file : {"Fischer.pgn", "Tal.pgn"}) {
-    const auto run = Annotate(RealGames(file, 3), "annotate games.pgn w 1-999 0.5 1", 2);
+    const std::string path = test_support::GamesFile(file);
+    ASSERT_TRUE(test_support::HasGames(path));
+    const auto run = Annotate(RealGames(path, 3), "annotate games.pgn w 1-999 0.5 1", 2);
     ASSERT_TRUE(run.Exists("games.pgn.ann")) << file << run.out;
     const std::string ann = run.File("games.pgn.ann");
     EXPECT_EQ(Count(ann, "[Annotator "), 3) << file;

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "run_engine.h"
+#include "support/games.h"
 
 using e2e::EngineInput;
 using e2e::EngineRun;
@@ -29,14 +30,22 @@ namespace {
 constexpr int kMaxPly = 60;
 constexpr long kIndexBytes = 131072;
 
-std::string PgnDir() { return std::string(BRAMIK_SOURCE_DIR) + "/../shared/data/pgn"; }
-
-std::string Games(std::initializer_list<const char*> names) {
-  std::string all;
-  for (const char* name : names) all += ReadWholeFile(PgnDir() + "/" + name + ".pgn");
-  return all;
+// The files of the collection a suite builds its book from: all of them for
+// the counts and the layout, two players' (quicker to build in a sanitizer
+// build) for playing and learning from the book.
+std::vector<std::string> BookGames(bool whole) {
+  if (!whole) return {"Fischer.pgn", "Tal.pgn"};
+  return {std::begin(test_support::kGamesFiles), std::end(test_support::kGamesFiles)};
 }
-std::string Collection() { return Games({"Carlsen", "Fischer", "Karpov", "Kasparov", "Tal"}); }
+
+// Games in a PGN text as its tags count them: one "Site" tag each, as book
+// creation counts them.
+long TaggedGames(const std::string& pgn) {
+  long games = 0;
+  for (size_t at = pgn.find("[Site "); at != std::string::npos; at = pgn.find("[Site ", at + 1))
+    games += at == 0 || pgn[at - 1] == '\n';
+  return games;
+}
 
 std::string PgnExtract() {
   for (const char* path : {"/usr/games/pgn-extract", "/usr/bin/pgn-extract"})
@@ -93,21 +102,30 @@ uint64_t U64(const std::string& bytes, size_t at) {
   return U32(bytes, at) | static_cast<uint64_t>(U32(bytes, at + 4)) << 32;
 }
 
-// One build per test process, shared by the tests of a suite: the whole
-// collection for the counts and the layout, two players' games (quicker to
-// build in a sanitizer build) for playing and learning from the book.
+// One build per test process, shared by the tests of a suite. Each test
+// first checks that the games were there and the book was built, so that a
+// missing file fails the test with its name.
 template <bool kWhole>
 class BuiltBook : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    std::string all;
+    for (const auto& name : BookGames(kWhole)) all += ReadWholeFile(test_support::GamesFile(name));
     EngineInput input;
-    input.files = {{"all.pgn", kWhole ? Collection() : Games({"Fischer", "Tal"})}};
+    input.files = {{"all.pgn", all}};
     input.stdin_text = "book create all.pgn 60\nquit\n";
     run_ = new EngineRun(RunEngine(input));
   }
   static void TearDownTestSuite() {
     delete run_;
     run_ = nullptr;
+  }
+  void SetUp() override {
+    for (const auto& name : BookGames(kWhole))
+      ASSERT_TRUE(test_support::HasGames(test_support::GamesFile(name)));
+    ASSERT_GT(run_->File("book.bin").size(), static_cast<size_t>(kIndexBytes + 4))
+        << "book create built no book.bin:\n"
+        << run_->out;
   }
   static EngineRun* run_;
 };
@@ -122,7 +140,7 @@ using BookPlay = BuiltBook<false>;
 TEST_F(BookBuild, StatisticsMatchAnIndependentCount) {
   ASSERT_FALSE(PgnExtract().empty()) << "pgn-extract is not installed (make deps-test)";
   const Oracle o = Count(run_->Path("all.pgn").string(), run_->dir->path());
-  ASSERT_EQ(o.games, 13915);
+  ASSERT_EQ(o.games, TaggedGames(run_->File("all.pgn")));
   std::ostringstream expected;
   expected << "\n\nparsed " << o.moves << " moves (" << o.games << " games).\n"
            << "found 0 errors during parsing.\n"

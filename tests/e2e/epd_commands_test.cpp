@@ -9,6 +9,7 @@
 
 #include "../epd/outside_tools.h"
 #include "run_engine.h"
+#include "support/games.h"
 
 using e2e::EngineInput;
 using e2e::RunEngine;
@@ -30,15 +31,13 @@ e2e::EngineRun RunCommands(const std::string& commands,
   return RunEngine(input);
 }
 
-// EPD lines pgn-extract writes for the games of one data file.
-std::string PgnExtractEpd(const std::string& file) {
+// EPD lines pgn-extract writes for the games of one file of the collection.
+std::string PgnExtractEpd(const std::string& path) {
   const std::string tool = outside::PgnExtract();
   if (tool.empty()) return "";
   // Games are separated by empty lines, which are no EPD records.
-  return outside::Capture(
-      tool + " -s -Wepd " +
-      outside::Quote(std::string(BRAMIK_SOURCE_DIR "/../shared/data/pgn/") + file) +
-      " 2>/dev/null | grep -v '^$'");
+  return outside::Capture(tool + " -s -Wepd " + outside::Quote(path) +
+                          " 2>/dev/null | grep -v '^$'");
 }
 
 // pgn-extract leaves two blanks where a tag is empty; canonical form has one.
@@ -101,7 +100,9 @@ TEST(EpdHelp, MoreShowsTheParagraphAndRefusesUnknownWords) {
 }
 
 TEST(EpdFileTools, NormaliseGivesPgnExtractLinesBack) {
-  const std::string epd = PgnExtractEpd("Tal.pgn");
+  const std::string tal = test_support::GamesFile("Tal.pgn");
+  ASSERT_TRUE(test_support::HasGames(tal));
+  const std::string epd = PgnExtractEpd(tal);
   if (epd.empty()) GTEST_SKIP() << "pgn-extract is not installed";
   const auto run = RunCommands("epdpfdn in.epd out.epd\n", {{"in.epd", epd}});
   EXPECT_EQ(e2e::Replies(run.out)[0], "");
@@ -111,7 +112,9 @@ TEST(EpdFileTools, NormaliseGivesPgnExtractLinesBack) {
 }
 
 TEST(EpdFileTools, RepairKeepsCanonicalLinesAndMendsMoves) {
-  const std::string games = PgnExtractEpd("Fischer.pgn");
+  const std::string fischer = test_support::GamesFile("Fischer.pgn");
+  ASSERT_TRUE(test_support::HasGames(fischer));
+  const std::string games = PgnExtractEpd(fischer);
   if (games.empty()) GTEST_SKIP() << "pgn-extract is not installed";
   const std::string mended = kStart + " bm e2e4; pv e2e4 e7e5 g1f3;\n" + kStart +
                              " pv e4 e4 d4;\n" +

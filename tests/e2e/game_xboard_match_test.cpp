@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "run_engine.h"
+#include "support/games.h"
 
 using e2e::FindProgram;
 using e2e::Lines;
@@ -89,9 +90,11 @@ TEST(GameXboardMatch, EveryGameEndsWithALegalResult) {
   std::filesystem::permissions(scratch.path() / "opponent.sh", std::filesystem::perms::owner_all);
   // Bramik plays from an opening book built from the real games.
   std::string collection;
-  for (const char* name : {"Carlsen", "Fischer", "Karpov", "Kasparov", "Tal"})
-    collection +=
-        ReadWholeFile(std::string(BRAMIK_SOURCE_DIR) + "/../shared/data/pgn/" + name + ".pgn");
+  for (const char* name : test_support::kGamesFiles) {
+    const std::string path = test_support::GamesFile(name);
+    ASSERT_TRUE(test_support::HasGames(path));
+    collection += ReadWholeFile(path);
+  }
   e2e::WriteWholeFile(scratch.path() / "all.pgn", collection);
   // Xvfb picks a free display and writes its number when it is ready. xboard
   // keeps its settings under HOME: the scratch directory, so that nothing

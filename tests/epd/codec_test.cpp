@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "kit_support.h"
 #include "outside_tools.h"
+#include "support/games.h"
 
 namespace {
 
@@ -171,18 +174,23 @@ TEST_F(CodecTest, OverlongLinesAreRefusedWhole) {
 // Lines written by an independent tool decode and encode back byte for byte.
 TEST_F(CodecTest, RoundTripsPgnExtractOutput) {
   const std::string tool = outside::PgnExtract();
-  if (tool.empty()) GTEST_SKIP() << "pgn-extract is not installed";
-    // Sanitizer builds read one file, optimised builds two.
+  // Sanitizer builds read one file, optimised builds two.
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-  const std::string files = outside::Quote(outside::DataDir() + "/Fischer.pgn") + " " +
-                            outside::Quote(outside::DataDir() + "/Tal.pgn");
+  const std::vector<std::string> names = {"Fischer.pgn", "Tal.pgn"};
   const int min_lines = 100000;
 #else
-  const std::string files = outside::Quote(outside::DataDir() + "/Fischer.pgn");
+  const std::vector<std::string> names = {"Fischer.pgn"};
   const int min_lines = 50000;
 #endif
+  std::string files;
+  for (const auto& name : names) {
+    const std::string path = test_support::GamesFile(name);
+    ASSERT_TRUE(test_support::HasGames(path));
+    files += " " + outside::Quote(path);
+  }
+  if (tool.empty()) GTEST_SKIP() << "pgn-extract is not installed";
   int status = 0;
-  const std::string out = outside::Capture(tool + " -s -Wepd " + files + " 2>/dev/null", &status);
+  const std::string out = outside::Capture(tool + " -s -Wepd" + files + " 2>/dev/null", &status);
   ASSERT_EQ(status, 0);
   std::istringstream in(out);
   std::string line;

@@ -9,6 +9,7 @@
 
 #include "kit_support.h"
 #include "outside_tools.h"
+#include "support/games.h"
 
 namespace {
 
@@ -71,7 +72,9 @@ TEST_F(GameTest, BlackFirstMoveIsNumberedWithEllipsis) {
 }
 
 TEST_F(GameTest, MovetextWrapsAt79WithoutSplittingTokens) {
-  const auto games = outside::PgnExtractGames(outside::DataDir() + "/Fischer.pgn", 40);
+  const std::string fischer = test_support::GamesFile("Fischer.pgn");
+  ASSERT_TRUE(test_support::HasGames(fischer));
+  const auto games = outside::PgnExtractGames(fischer, 40);
   std::vector<std::string> longest;
   for (const auto& g : games)
     if (g.size() > longest.size()) longest = g;
@@ -157,10 +160,14 @@ TEST_F(GameTest, CloseUnlinksAndTermReleasesEverything) {
 // Real games written by the kit, read back by independent PGN readers.
 class GameReadBackTest : public GameTest {
  protected:
-  // Writes the first games of a data file through the kit; returns their moves.
+  void SetUp() override {
+    GameTest::SetUp();
+    ASSERT_TRUE(test_support::HasGames(test_support::GamesFile("Tal.pgn")));
+  }
+  // Writes the first games of Tal's through the kit; returns their moves.
   std::vector<std::vector<std::string>> WriteGames(const std::filesystem::path& file, int n,
                                                    const char* white) {
-    auto games = outside::PgnExtractGames(outside::DataDir() + "/Tal.pgn", n);
+    auto games = outside::PgnExtractGames(test_support::GamesFile("Tal.pgn"), n);
     std::string all;
     for (const auto& moves : games) {
       EPDReset();

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,11 +13,6 @@
 #include <vector>
 
 namespace outside {
-
-inline std::string DataDir() {
-  const char* source = std::getenv("BRAMIK_SOURCE_DIR");
-  return std::string(source ? source : ".") + "/../shared/data/pgn";
-}
 
 inline std::string Quote(const std::string& s) {
   std::string q = "'";
@@ -61,7 +55,7 @@ inline std::filesystem::path ScratchDir(const std::string& name) {
   return path;
 }
 
-// The moves of the first `max_games` games of a data file, as pgn-extract
+// The moves of the first `max_games` games of a PGN file, as pgn-extract
 // writes them in SAN (no comments, variations or NAGs), one vector per game;
 // empty when pgn-extract is not installed.
 inline std::vector<std::vector<std::string>> PgnExtractGames(const std::string& pgn_path,

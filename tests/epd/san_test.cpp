@@ -11,6 +11,7 @@
 #include "kit_support.h"
 #include "outside_tools.h"
 #include "support/engine_fixture.h"
+#include "support/games.h"
 
 namespace {
 
@@ -262,9 +263,11 @@ TEST_F(SanTest, ReadsRealGamesStrictly) {
 #else
   const int max_games = 150;
 #endif
+  const std::string karpov = test_support::GamesFile("Karpov.pgn");
+  ASSERT_TRUE(test_support::HasGames(karpov));
   if (outside::PgnExtract().empty()) GTEST_SKIP() << "pgn-extract is not installed";
-  const auto games = outside::PgnExtractGames(outside::DataDir() + "/Karpov.pgn", max_games);
-  ASSERT_FALSE(games.empty()) << "no games in " << outside::DataDir();
+  const auto games = outside::PgnExtractGames(karpov, max_games);
+  ASSERT_FALSE(games.empty()) << "pgn-extract read no games from " << karpov;
   size_t moves = 0;
   int failures = 0;
   for (const auto& game : games) {
@@ -293,9 +296,11 @@ TEST_F(SanOracleTest, CanonicalEqualsOutputMove) {
 #else
   const int max_games = 25;
 #endif
+  const std::string kasparov = test_support::GamesFile("Kasparov.pgn");
+  ASSERT_TRUE(test_support::HasGames(kasparov));
   if (outside::PgnExtract().empty()) GTEST_SKIP() << "pgn-extract is not installed";
-  const auto games = outside::PgnExtractGames(outside::DataDir() + "/Kasparov.pgn", max_games);
-  ASSERT_FALSE(games.empty()) << "no games in " << outside::DataDir();
+  const auto games = outside::PgnExtractGames(kasparov, max_games);
+  ASSERT_FALSE(games.empty()) << "pgn-extract read no games from " << kasparov;
   InitKitOnce();
   const int saved_format = output_format;
   output_format = 0;
