@@ -330,10 +330,13 @@ TEST(SearchGame, MovesMadeInForceModeCountTowardTheTimeControl) {
 TEST(SearchGame, ForceAfterThePredictedMoveKeepsTheMoveAndPlaysNone) {
   // The predicted move turns the ponder search into the engine's own search;
   // "force" then stops it. The opponent's move stays made, no move follows.
-  // The reply comes 1.5 s after the engine's 2 s search should end, so a slow
-  // (sanitizer) build on a loaded machine has moved before it arrives.
-  EngineInput input = Xboard("hard\npost\n" + kQueenHangs + "st 2\ngo\n");
-  input.later_stdin = {{3.5, "Nxd5\n"}, {0.4, "force\n"}, {0.3, "Kf2\n"}};
+  // The reply comes 1.6 s after the engine's 4 s search should end, so a slow
+  // (sanitizer) build on a loaded machine has moved and is pondering when it
+  // arrives; the ponder search (whose time runs from the start of pondering)
+  // has then used well under half its time, and "force" follows at once, so
+  // the search cannot have ended by itself first.
+  EngineInput input = Xboard("hard\npost\n" + kQueenHangs + "st 4\ngo\n");
+  input.later_stdin = {{5.6, "Nxd5\n"}, {0.1, "force\n"}, {0.3, "Kf2\n"}};
   const auto run = RunEngine(input);
   const auto moves = MoveLines(run.out);
   ASSERT_EQ(moves.size(), 1u) << run.out;
