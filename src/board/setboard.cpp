@@ -13,9 +13,9 @@
 #include "board/bitboard.h"
 #include "board/board.h"
 #include "board/masks.h"
-#include "driver/format.h"     // up: set-up shows the position in the log
-#include "driver/log_files.h"  // up: set-up shows the position in the log
-#include "driver/print.h"
+#include "console/format.h"
+#include "console/log_files.h"
+#include "console/print.h"
 #include "search/search_globals.h"  // up: set-up forgets the last mate score
 
 char initial_position[INITIAL_POSITION_SIZE] = "";

@@ -10,8 +10,8 @@
 #include "board/material.h"
 #include "board/random.h"
 #include "board/setboard.h"
-#include "driver/format.h"  // up: a rejected position is displayed
-#include "driver/print.h"
+#include "console/format.h"
+#include "console/print.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "board/notation.h"
-#include "driver/input.h"   // up: items go out in the command buffer
+#include "console/input.h"
+#include "console/print.h"
 #include "driver/option.h"  // up: a FEN tag runs "setboard"
-#include "driver/print.h"
 
 int pgn_suggested_percent = 0;
 int pgn_fen_tags = 0;

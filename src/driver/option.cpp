@@ -23,8 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/input.h"
 #include "driver/globals.h"
-#include "driver/input.h"
 #include "driver/option_handlers.h"
 #include "epd/epd.h"
 

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/input.h"
+#include "console/number.h"
+#include "console/print.h"
 #include "driver/globals.h"
-#include "driver/input.h"
-#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
-#include "driver/print.h"
 #include "platform/platform.h"
 #include "search/search_globals.h"
 #include "tools/analyze.h"

@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "book/book_settings.h"
+#include "console/input.h"
+#include "console/print.h"
 #include "driver/game_end.h"
 #include "driver/globals.h"
 #include "driver/init.h"
-#include "driver/input.h"
 #include "driver/option.h"
-#include "driver/print.h"
 #include "egtb/probe.h"
 #include "platform/numa.h"
 #include "search/records.h"

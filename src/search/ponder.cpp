@@ -8,8 +8,8 @@
 #include "board/attacks.h"
 #include "board/board.h"
 #include "board/notation.h"
+#include "console/print.h"
 #include "driver/globals.h"  // up: pondering ends on force and input
-#include "driver/print.h"
 #include "search/hash_probe.h"
 #include "search/interrupt.h"
 #include "search/search.h"

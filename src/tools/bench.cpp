@@ -6,11 +6,11 @@
 
 #include "board/setboard.h"
 #include "book/book_file.h"
+#include "console/input.h"
+#include "console/print.h"
 #include "driver/game_end.h"
-#include "driver/input.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
-#include "driver/print.h"
 #include "platform/clock.h"
 #include "search/records.h"
 #include "search/search.h"

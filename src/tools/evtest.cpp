@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "board/setboard.h"
-#include "driver/format.h"
-#include "driver/input.h"
+#include "console/format.h"
+#include "console/input.h"
+#include "console/print.h"
 #include "driver/option.h"
-#include "driver/print.h"
 #include "evaluate/evaluate.h"
 #include "search/search_globals.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "driver/console_effects.h"
+#include "console/effects.h"
 #include "driver/game_end.h"
 #include "driver/opponents.h"
 #include "egtb/probe.h"

@@ -1,8 +1,8 @@
-#include "driver/format.h"
+#include "console/format.h"
 
 #include <cstdlib>
 
-#include "driver/print.h"
+#include "console/print.h"
 #include "search/records.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The value formatters and the board drawing.
-#include "driver/format.h"
+#include "console/format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
-#include "driver/input.h"
+#include "console/input.h"
 
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <system_error>
 
-#include "driver/globals.h"
-#include "driver/log_files.h"
-#include "driver/print.h"
+#include "console/log_files.h"
+#include "console/print.h"
+#include "driver/globals.h"  // up: the session settings
 #include "platform/platform.h"
 #include "search/records.h"
-#include "search/search_globals.h"
+#include "search/search_globals.h"  // up: the analysis mode is polled
 
 char cmd_buffer[kCmdBufferSize] = "";
 char buffer[kBufferSize] = "";

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "search/interrupt.h"
+#include "search/interrupt.h"  // up: the poll is declared there
 
 constexpr int kBufferSize = 512;      // buffer, and one line
 constexpr int kWordSize = 128;        // one word of args

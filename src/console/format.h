@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "board/position.h"
+#include "board/position.h"  // up: the board drawing
 
 // Centiseconds: "%6.2f" seconds below one minute, else "%3u:%02u".
 const char* DisplayTime(unsigned t);
