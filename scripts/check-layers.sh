@@ -28,16 +28,6 @@ layer() {
 
 # "including file (glob)  included header (glob)", one pair a line.
 EXCEPTIONS=(
-  # The console services still read the session settings and the tool modes
-  # where the game loop keeps them.
-  "src/console/effects.cpp driver/globals.h"
-  "src/console/input.cpp driver/globals.h"
-  "src/console/log_files.cpp driver/globals.h"
-  "src/console/log_files.h driver/globals.h"
-  "src/console/input.cpp search/search_globals.h"
-  "src/search/output.cpp driver/globals.h"
-  # The input poll is declared where the search calls it.
-  "src/console/input.h search/interrupt.h"
   # The board formatter draws a Position.
   "src/console/format.h board/position.h"
   # Move input matches a move against the ponder search's list of replies.
@@ -46,8 +36,6 @@ EXCEPTIONS=(
   "src/board/setboard.cpp search/search_globals.h"
   # A changed evaluation makes the stored scores stale; the set-up wipes them.
   "src/evaluate/pre_evaluate.cpp search/hash_probe.h"
-  # Pondering ends on the game loop's state (force, the input status).
-  "src/search/ponder.cpp driver/globals.h"
   # The search asks the book at the root and the tables at its nodes.
   "src/search/iterate.cpp book/book.h"
   "src/search/iterate.cpp egtb/probe.h"
@@ -57,10 +45,8 @@ EXCEPTIONS=(
   "src/driver/* tools/*"
   "src/driver/* epd/*"
   # The PGN reader sets up a FEN tag's position through the command
-  # interpreter ("setboard"); book creation stamps the book with the program
-  # version.
+  # interpreter ("setboard").
   "src/book/pgn.cpp driver/option.h"
-  "src/book/book_create.cpp driver/globals.h"
   # Learning scales a score by the rating difference "rating" sets.
   "src/book/book_learn.cpp driver/opponents.h"
 )

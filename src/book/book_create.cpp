@@ -23,7 +23,7 @@
 #include "console/format.h"
 #include "console/input.h"
 #include "console/print.h"
-#include "driver/globals.h"  // up: the version stamped into the book
+#include "console/session.h"
 #include "platform/clock.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "console/print.h"
-#include "driver/globals.h"  // up: the session settings
+#include "console/session.h"
 #include "platform/platform.h"
 
 int audible_alarm = 7;

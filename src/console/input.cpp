@@ -7,10 +7,9 @@
 
 #include "console/log_files.h"
 #include "console/print.h"
-#include "driver/globals.h"  // up: the session settings
+#include "console/session.h"
 #include "platform/platform.h"
 #include "search/records.h"
-#include "search/search_globals.h"  // up: the analysis mode is polled
 
 char cmd_buffer[kCmdBufferSize] = "";
 char buffer[kBufferSize] = "";

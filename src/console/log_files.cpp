@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "console/print.h"
-#include "driver/globals.h"  // up: the session settings
+#include "console/session.h"
 
 int log_id = 0;
 char log_filename[FILENAME_SIZE] = "";

@@ -15,7 +15,7 @@
 #include "board/setboard.h"
 #include "console/input.h"
 #include "console/log_files.h"
-#include "driver/globals.h"
+#include "console/session.h"
 #include "epd/codec.h"
 #include "epd/comm.h"
 #include "epd/epd.h"

@@ -15,6 +15,7 @@
 #include "book/book.h"  // up: the root asks the book first
 #include "console/format.h"
 #include "console/print.h"
+#include "console/session.h"
 #include "egtb/probe.h"  // up: the root asks the tables
 #include "evaluate/evaluate.h"
 #include "platform/clock.h"

@@ -14,7 +14,7 @@
 #include "console/format.h"
 #include "console/input.h"
 #include "console/print.h"
-#include "driver/globals.h"  // up: the session settings
+#include "console/session.h"
 #include "platform/clock.h"
 #include "search/hash_probe.h"
 #include "search/search_globals.h"

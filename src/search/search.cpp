@@ -9,6 +9,7 @@
 #include "board/masks.h"
 #include "board/material.h"
 #include "board/random.h"
+#include "console/input.h"
 #include "egtb/probe.h"  // up: nodes probe the tables
 #include "evaluate/pawn_hash.h"
 #include "search/hash_probe.h"

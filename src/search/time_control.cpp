@@ -7,6 +7,7 @@
 
 #include "console/format.h"
 #include "console/print.h"
+#include "console/session.h"
 #include "platform/clock.h"
 #include "search/search.h"
 #include "search/search_globals.h"

@@ -18,6 +18,7 @@
 #include "console/log_files.h"
 #include "console/number.h"
 #include "console/print.h"
+#include "console/session.h"
 #include "driver/game_end.h"
 #include "driver/globals.h"
 #include "driver/option.h"

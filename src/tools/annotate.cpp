@@ -21,7 +21,7 @@
 #include "console/log_files.h"
 #include "console/number.h"
 #include "console/print.h"
-#include "driver/globals.h"
+#include "console/session.h"
 #include "search/hash.h"
 #include "search/output.h"
 #include "search/records.h"

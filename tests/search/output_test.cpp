@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "driver/globals.h"
+#include "console/session.h"
 #include "support/search_fixture.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "board/board.h"
 #include "board/notation.h"
 #include "console/input.h"
+#include "console/session.h"
 #include "evaluate/weights.h"
 #include "platform/clock.h"
 #include "search/hash.h"
