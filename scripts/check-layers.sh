@@ -28,8 +28,6 @@ layer() {
 
 # "including file (glob)  included header (glob)", one pair a line.
 EXCEPTIONS=(
-  # The board formatter draws a Position.
-  "src/console/format.h board/position.h"
   # Move input matches a move against the ponder search's list of replies.
   "src/board/notation.cpp search/search_globals.h"
   # Setting up a position forgets the last search's mate score and line.

@@ -12,8 +12,8 @@
 #include "board/attacks.h"
 #include "board/bitboard.h"
 #include "board/board.h"
+#include "board/display.h"
 #include "board/masks.h"
-#include "console/format.h"
 #include "console/log_files.h"
 #include "console/print.h"
 #include "search/search_globals.h"  // up: set-up forgets the last mate score

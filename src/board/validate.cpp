@@ -6,11 +6,11 @@
 #include <initializer_list>
 
 #include "board/bitboard.h"
+#include "board/display.h"
 #include "board/masks.h"
 #include "board/material.h"
 #include "board/random.h"
 #include "board/setboard.h"
-#include "console/format.h"
 #include "console/print.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/display.h"
 #include "board/random.h"
 #include "board/setboard.h"
 #include "book/book_file.h"
 #include "book/book_record.h"
 #include "book/pgn.h"
-#include "console/format.h"
 #include "console/input.h"
 #include "console/print.h"
 #include "console/session.h"

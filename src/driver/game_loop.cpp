@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/display.h"
 #include "board/notation.h"
 #include "board/setboard.h"
 #include "book/book.h"

@@ -12,5 +12,3 @@ int silent = 0;
 int new_game = 0;
 int pong = 0;
 int last_search_value = 0;
-
-Position display;

@@ -4,9 +4,6 @@
 // commands.
 #pragma once
 
-#include <cstdio>
-
-#include "board/position.h"
 #include "console/session.h"
 #include "platform/paths.h"
 
@@ -27,6 +24,3 @@ extern int silent;  // a personality file is loading: settings commands stay qui
 extern int new_game;
 extern int pong;  // pings waiting for their pong (option_protocol.cpp keeps them)
 extern int last_search_value;
-
-// Copy of the game position shown by "display".
-extern Position display;

@@ -7,10 +7,10 @@
 #include <initializer_list>
 
 #include "board/board.h"
+#include "board/display.h"
 #include "board/mirror.h"
 #include "board/notation.h"
 #include "board/setboard.h"
-#include "console/format.h"
 #include "console/input.h"
 #include "console/log_files.h"
 #include "console/number.h"

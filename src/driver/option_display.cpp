@@ -8,10 +8,10 @@
 #include <ctime>
 
 #include "board/board.h"
+#include "board/display.h"
 #include "board/notation.h"
 #include "book/book_settings.h"
 #include "console/effects.h"
-#include "console/format.h"
 #include "console/input.h"
 #include "console/log_files.h"
 #include "console/print.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/display.h"
 #include "book/book_settings.h"
 #include "console/input.h"
 #include "console/print.h"

@@ -11,16 +11,15 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/display.h"
 #include "board/notation.h"
 #include "console/effects.h"
-#include "console/format.h"
 #include "console/input.h"
 #include "console/log_files.h"
 #include "console/number.h"
 #include "console/print.h"
 #include "console/session.h"
 #include "driver/game_end.h"
-#include "driver/globals.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "platform/clock.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/display.h"
 #include "board/setboard.h"
-#include "console/format.h"
 #include "console/input.h"
 #include "console/print.h"
 #include "driver/option.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/display.h"
 #include "board/notation.h"
 #include "book/book_file.h"
 #include "console/format.h"
