@@ -2,7 +2,7 @@
 # Fails when a file under src/ includes a header of a layer above its own.
 #
 # Layers, lowest first (a file may include its own layer and those below):
-#   platform < console < board < evaluate < search < book, egtb < driver < tools, epd
+#   platform < console < board < evaluate, egtb < search < book < driver < tools, epd
 #   < main.cpp
 # Two shared headers may be included from anywhere: search/records.h (the
 # records every layer works on) and console/print.h (the output sink).
@@ -17,9 +17,9 @@ layer() {
     platform/*) echo 0 ;;
     console/*) echo 1 ;;
     board/*) echo 2 ;;
-    evaluate/*) echo 3 ;;
+    evaluate/* | egtb/*) echo 3 ;;
     search/*) echo 4 ;;
-    book/* | egtb/*) echo 5 ;;
+    book/*) echo 5 ;;
     driver/*) echo 6 ;;
     tools/* | epd/*) echo 7 ;;
     *) echo 8 ;;
@@ -34,11 +34,8 @@ EXCEPTIONS=(
   "src/board/setboard.cpp search/search_globals.h"
   # A changed evaluation makes the stored scores stale; the set-up wipes them.
   "src/evaluate/pre_evaluate.cpp search/hash_probe.h"
-  # The search asks the book at the root and the tables at its nodes.
+  # The search asks the book at the root.
   "src/search/iterate.cpp book/book.h"
-  "src/search/iterate.cpp egtb/probe.h"
-  "src/search/root.cpp egtb/probe.h"
-  "src/search/search.cpp egtb/probe.h"
   # The interpreter hands commands to the tools and the EPD commands.
   "src/driver/* tools/*"
   "src/driver/* epd/*"

@@ -16,7 +16,7 @@
 #include "console/format.h"
 #include "console/print.h"
 #include "console/session.h"
-#include "egtb/probe.h"  // up: the root asks the tables
+#include "egtb/probe.h"
 #include "evaluate/evaluate.h"
 #include "platform/clock.h"
 #include "search/hash.h"

@@ -11,7 +11,7 @@
 #include "board/notation.h"
 #include "console/format.h"
 #include "console/print.h"
-#include "egtb/probe.h"  // up: the root asks the tables
+#include "egtb/probe.h"
 #include "platform/clock.h"
 #include "search/output.h"
 #include "search/search.h"

@@ -10,7 +10,7 @@
 #include "board/material.h"
 #include "board/random.h"
 #include "console/input.h"
-#include "egtb/probe.h"  // up: nodes probe the tables
+#include "egtb/probe.h"
 #include "evaluate/pawn_hash.h"
 #include "search/hash_probe.h"
 #include "search/interrupt.h"
