@@ -42,8 +42,6 @@ EXCEPTIONS=(
   # The PGN reader sets up a FEN tag's position through the command
   # interpreter ("setboard").
   "src/book/pgn.cpp driver/option.h"
-  # Learning scales a score by the rating difference "rating" sets.
-  "src/book/book_learn.cpp driver/opponents.h"
 )
 
 allowed() {

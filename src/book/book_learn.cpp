@@ -6,7 +6,6 @@
 #include "book/book_file.h"
 #include "book/book_settings.h"
 #include "console/print.h"
-#include "driver/opponents.h"  // up: the ratings "rating" sets
 
 int book_learn_eval[kLearnScores];
 int book_learn_depth[kLearnScores];
