@@ -30,7 +30,8 @@ layer() {
 EXCEPTIONS=(
   # Move input matches a move against the ponder search's list of replies.
   "src/board/notation.cpp search/search_globals.h"
-  # Setting up a position forgets the last search's mate score and line.
+  # Setting up a position forgets the last search's mate score, line and
+  # expected reply.
   "src/board/setboard.cpp search/search_globals.h"
   # A changed evaluation makes the stored scores stale; the set-up wipes them.
   "src/evaluate/pre_evaluate.cpp search/hash_probe.h"
@@ -39,9 +40,6 @@ EXCEPTIONS=(
   # The interpreter hands commands to the tools and the EPD commands.
   "src/driver/* tools/*"
   "src/driver/* epd/*"
-  # The PGN reader sets up a FEN tag's position through the command
-  # interpreter ("setboard").
-  "src/book/pgn.cpp driver/option.h"
 )
 
 allowed() {

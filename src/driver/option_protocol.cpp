@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/setboard.h"
 #include "book/book_file.h"
 #include "book/book_learn.h"
 #include "book/book_settings.h"
