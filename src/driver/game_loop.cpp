@@ -20,6 +20,7 @@
 #include "console/format.h"
 #include "console/input.h"
 #include "console/log_files.h"
+#include "console/pings.h"
 #include "console/print.h"
 #include "driver/game_end.h"
 #include "driver/globals.h"

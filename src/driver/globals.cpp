@@ -10,5 +10,4 @@ int move_actually_played = 0;
 int silent = 0;
 
 int new_game = 0;
-int pong = 0;
 int last_search_value = 0;

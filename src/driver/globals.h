@@ -22,5 +22,4 @@ extern int silent;  // a personality file is loading: settings commands stay qui
 
 // Main-loop state that commands reset.
 extern int new_game;
-extern int pong;  // pings waiting for their pong (option_protocol.cpp keeps them)
 extern int last_search_value;

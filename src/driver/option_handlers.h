@@ -72,9 +72,7 @@ int CommandBk(SearchState* tree);
 int CommandWhite(SearchState* tree);
 int CommandBlack(SearchState* tree);
 int CommandPlayother(SearchState* tree);
-int CommandPing(SearchState* tree);
-// Prints the pongs owed for the pings received so far, in order.
-void AnswerPendingPings();
+int CommandPing(SearchState* tree);  // the pending pings: console/pings.h
 int CommandHint(SearchState* tree);
 int CommandResult(SearchState* tree);
 int CommandComputer(SearchState* tree);

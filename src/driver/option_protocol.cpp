@@ -15,6 +15,7 @@
 #include "console/input.h"
 #include "console/log_files.h"
 #include "console/number.h"
+#include "console/pings.h"
 #include "console/print.h"
 #include "driver/game_end.h"
 #include "driver/game_loop.h"
@@ -119,30 +120,10 @@ int CommandPlayother(SearchState*) {
   return kOptionDone;
 }
 
-namespace {
-// Pings waiting for their pong, oldest first. A front end counts on every
-// ping being answered, in order, after everything sent before it is done; a
-// ping during the engine's own search is answered once its move is out, and
-// several may arrive in one search.
-constexpr int kMaxPendingPings = 64;
-int pending_pings[kMaxPendingPings];
-}  // namespace
-
-void AnswerPendingPings() {
-  for (int i = 0; i < pong; i++) Print(kPrintAll, "pong %d\n", pending_pings[i]);
-  pong = 0;
-}
-
 int CommandPing(SearchState*) {
   int number = 0;
   if (nargs < 2 || !ReadInt(args[1], INT_MIN, INT_MAX, &number)) return Usage("usage:  ping <n>");
-  if (pong == kMaxPendingPings) {
-    // No room: the oldest is answered now rather than lost.
-    Print(kPrintAll, "pong %d\n", pending_pings[0]);
-    std::memmove(pending_pings, pending_pings + 1, sizeof pending_pings - sizeof pending_pings[0]);
-    pong--;
-  }
-  pending_pings[pong++] = number;
+  QueuePing(number);
   // While pondering nothing is owed before the answer: it goes out at once.
   if (shared->pondering) AnswerPendingPings();
   return kOptionDone;

@@ -17,6 +17,7 @@
 #include "console/input.h"
 #include "console/log_files.h"
 #include "console/number.h"
+#include "console/pings.h"
 #include "console/print.h"
 #include "console/session.h"
 #include "driver/game_end.h"
