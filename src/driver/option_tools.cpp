@@ -8,6 +8,7 @@
 #include "console/input.h"
 #include "console/number.h"
 #include "console/print.h"
+#include "driver/game_end.h"
 #include "driver/globals.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
@@ -57,6 +58,7 @@ int CommandPerft(SearchState* tree) {
 
 int CommandBench(SearchState*) {
   Bench();
+  NewGame(0);
   return kOptionDone;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/attacks.h"
 #include "board/board.h"
 #include "board/display.h"
 #include "board/notation.h"
@@ -20,9 +21,7 @@
 #include "console/pings.h"
 #include "console/print.h"
 #include "console/session.h"
-#include "driver/game_end.h"
 #include "driver/option.h"
-#include "driver/option_handlers.h"
 #include "platform/clock.h"
 #include "search/records.h"
 #include "search/search.h"
@@ -113,7 +112,7 @@ void Back(SearchState* tree) {
   // Taking back the pass that gives Black the move in a set-up position puts
   // White to move on the same board; with Black in check (or mated) White
   // could capture the king, and no search may start there.
-  if (KingInCheck(tree, !wtm)) {
+  if (Attacked(tree, tree->position.king_square[!wtm], wtm)) {
     const int side = wtm;
     wtm = old_wtm;
     shared->move_number = old_number;

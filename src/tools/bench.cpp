@@ -8,9 +8,6 @@
 #include "book/book_file.h"
 #include "console/input.h"
 #include "console/print.h"
-#include "driver/game_end.h"
-#include "driver/option.h"
-#include "driver/option_handlers.h"
 #include "platform/clock.h"
 #include "search/records.h"
 #include "search/search.h"
@@ -86,5 +83,4 @@ void Bench() {
   shared->time_fixed = saved_time_fixed;
   shared->display_options = saved_display;
   search_depth = saved_depth;
-  NewGame(0);
 }

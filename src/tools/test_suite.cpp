@@ -13,7 +13,6 @@
 #include "console/input.h"
 #include "console/print.h"
 #include "driver/option.h"
-#include "driver/option_handlers.h"
 #include "platform/clock.h"
 #include "search/records.h"
 #include "search/search.h"
