@@ -65,6 +65,8 @@ void RcPass(SearchState* tree, bool path_lines) {
 int BramikMain(int argc, char** argv) {
   // A front end reading a pipe must see each line as soon as it is written.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  // Before the first command line: the tools run theirs through it.
+  SetCommandInterpreter(Option);
 
   CopyEnvironment("BRAMIK_BOOK_PATH", book_path);
   shared = static_cast<SharedState*>(WinMalloc(sizeof(SharedState), 0));

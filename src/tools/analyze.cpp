@@ -14,6 +14,7 @@
 #include "board/board.h"
 #include "board/display.h"
 #include "board/notation.h"
+#include "console/command.h"
 #include "console/effects.h"
 #include "console/input.h"
 #include "console/log_files.h"
@@ -21,7 +22,6 @@
 #include "console/pings.h"
 #include "console/print.h"
 #include "console/session.h"
-#include "driver/option.h"
 #include "platform/clock.h"
 #include "search/records.h"
 #include "search/search.h"
@@ -88,7 +88,7 @@ void ShowStatus(const SearchFigures& f) {
 
 void Reset(SearchState* tree) {
   std::snprintf(buffer, sizeof buffer, "reset %d", shared->move_number);
-  Option(tree);
+  InterpretCommand(tree);
 }
 
 void Back(SearchState* tree) {
@@ -139,7 +139,7 @@ void PlayMove(SearchState* tree, Move move) {
 
 // A line that is neither "exit" nor "back": a command, else a move.
 void CommandOrMove(SearchState* tree) {
-  if (Option(tree) != kOptionUnknown) return;
+  if (InterpretCommand(tree) != kOptionUnknown) return;
   char text[kBufferSize];
   std::memcpy(text, buffer, sizeof text);
   const Move move = InputMove(tree, text, 0, wtm, 1, 0);
@@ -150,7 +150,7 @@ void CommandOrMove(SearchState* tree) {
   // Once more with no search marked as running, so a command refused during
   // the search gets its turn.
   shared->pondering = 0;
-  if (Option(tree) == kOptionUnknown) {
+  if (InterpretCommand(tree) == kOptionUnknown) {
     std::printf("illegal move: %s\n", buffer);
     std::fflush(stdout);
   }
