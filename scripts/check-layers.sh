@@ -2,8 +2,14 @@
 # Fails when a file under src/ includes a header of a layer above its own.
 #
 # Layers, lowest first (a file may include its own layer and those below):
-#   platform < console < board < evaluate, egtb < search < book < driver < tools, epd
-#   < main.cpp
+#   platform < console < board < evaluate, egtb < search < book < tools, epd
+#   < driver < main.cpp
+# console holds the services every layer uses: output and the log, the log
+# and game files, line input, number reading, the value formatters, the
+# session state and the entry to the command interpreter. driver, at the
+# top, is the interpreter itself with the command handlers and the game
+# loop; it hands the work down to the tools and the EPD commands, and
+# installs the interpreter in console for the tools that run command lines.
 # Two shared headers may be included from anywhere: search/records.h (the
 # records every layer works on) and console/print.h (the output sink).
 # Every other upward include must be listed in EXCEPTIONS below with the
@@ -20,8 +26,8 @@ layer() {
     evaluate/* | egtb/*) echo 3 ;;
     search/*) echo 4 ;;
     book/*) echo 5 ;;
-    driver/*) echo 6 ;;
-    tools/* | epd/*) echo 7 ;;
+    tools/* | epd/*) echo 6 ;;
+    driver/*) echo 7 ;;
     *) echo 8 ;;
   esac
 }
@@ -37,9 +43,6 @@ EXCEPTIONS=(
   "src/evaluate/pre_evaluate.cpp search/hash_probe.h"
   # The search asks the book at the root.
   "src/search/iterate.cpp book/book.h"
-  # The interpreter hands commands to the tools and the EPD commands.
-  "src/driver/* tools/*"
-  "src/driver/* epd/*"
 )
 
 allowed() {

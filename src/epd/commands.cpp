@@ -1,6 +1,6 @@
 // The EPD command bodies and the bridge to the engine. This is the one file
-// of the EPD subsystem that sees the driver and the search: everything else
-// in src/epd works on the kit alone.
+// of the EPD subsystem that sees the engine (the console services, the board
+// and the search): everything else in src/epd works on the kit alone.
 #include "epd/commands.h"
 
 #include <cctype>
