@@ -10,8 +10,9 @@
 # top, is the interpreter itself with the command handlers and the game
 # loop; it hands the work down to the tools and the EPD commands, and
 # installs the interpreter in console for the tools that run command lines.
-# Two shared headers may be included from anywhere: search/records.h (the
-# records every layer works on) and console/print.h (the output sink).
+# One shared header may be included from anywhere: search/records.h (the
+# records every layer works on). The output sink, console/print.h, needs no
+# such leave: only platform is below it.
 # Every other upward include must be listed in EXCEPTIONS below with the
 # reason the lower layer has to reach up, and carry a short comment at the
 # include saying the same.
@@ -47,7 +48,7 @@ EXCEPTIONS=(
 
 allowed() {
   local file=$1 header=$2 pair f h
-  [[ $header == search/records.h || $header == console/print.h ]] && return 0
+  [[ $header == search/records.h ]] && return 0
   for pair in "${EXCEPTIONS[@]}"; do
     f=${pair%% *}
     h=${pair#* }
