@@ -13,7 +13,7 @@
 #include "book/book.h"
 #include "book/book_command.h"
 #include "book/book_file.h"
-#include "driver/print.h"
+#include "console/print.h"
 #include "search/search.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
-#include "driver/print.h"
+#include "console/print.h"
 #include "search/search_globals.h"  // up: move input can match the ponder list
 
 int output_format = 0;

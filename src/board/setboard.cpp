@@ -1,5 +1,6 @@
-// Position set-up from set-up words, the start position of a game, and the
-// refusal of positions that cannot be played.
+// Position set-up from set-up words, the start position of a game, the
+// refusal of positions that cannot be played, and the set-up line written
+// back from a position.
 //
 // Everything here works on the game record shared->blocks[0] and the global
 // wtm, on the main thread, while no search runs.
@@ -12,11 +13,13 @@
 #include "board/attacks.h"
 #include "board/bitboard.h"
 #include "board/board.h"
+#include "board/display.h"
 #include "board/masks.h"
-#include "driver/format.h"     // up: set-up shows the position in the log
-#include "driver/log_files.h"  // up: set-up shows the position in the log
-#include "driver/print.h"
-#include "search/search_globals.h"  // up: set-up forgets the last mate score
+#include "console/input.h"
+#include "console/log_files.h"
+#include "console/print.h"
+#include "console/session.h"
+#include "search/search_globals.h"  // up: set-up forgets the last search's score and line
 
 char initial_position[INITIAL_POSITION_SIZE] = "";
 
@@ -382,4 +385,82 @@ const char* DisplaySQ(int square) {
   text[1] = static_cast<char>('1' + Rank(square));
   text[2] = 0;
   return text;
+}
+
+// The set-up line of the game position, without "setboard " and newline:
+// board ranks 8 to 1, side to move, castling rights, en passant square.
+void SetupLine(const SearchState* tree, char* line, size_t size) {
+  static const char white_men[] = "PNBRQK";
+  static const char black_men[] = "pnbrqk";
+  char text[128];
+  size_t n = 0;
+  for (int rank = 7; rank >= 0; rank--) {
+    int empty = 0;
+    for (int file = 0; file < 8; file++) {
+      const int man = tree->position.board[rank * 8 + file];
+      if (man == 0) {
+        empty++;
+        continue;
+      }
+      if (empty) text[n++] = static_cast<char>('0' + empty);
+      empty = 0;
+      text[n++] = man > 0 ? white_men[man - 1] : black_men[-man - 1];
+    }
+    if (empty) text[n++] = static_cast<char>('0' + empty);
+    if (rank > 0) text[n++] = '/';
+  }
+  text[n++] = ' ';
+  text[n++] = wtm ? 'w' : 'b';
+  text[n++] = ' ';
+  const int white_castle = tree->status[0].castle[white] > 0 ? tree->status[0].castle[white] : 0;
+  const int black_castle = tree->status[0].castle[black] > 0 ? tree->status[0].castle[black] : 0;
+  if (white_castle & 1) text[n++] = 'K';
+  if (white_castle & 2) text[n++] = 'Q';
+  if (black_castle & 1) text[n++] = 'k';
+  if (black_castle & 2) text[n++] = 'q';
+  if (!white_castle && !black_castle) {
+    text[n++] = ' ';
+    text[n++] = '-';
+  }
+  const int ep = tree->status[0].enpassant;
+  if (ep) {
+    text[n++] = ' ';
+    text[n++] = static_cast<char>('a' + File(ep));
+    text[n++] = static_cast<char>('1' + Rank(ep));
+  }
+  text[n] = 0;
+  const size_t kept = n < size - 1 ? n : size - 1;
+  std::memcpy(line, text, kept);
+  line[kept] = 0;
+}
+
+void Pass() {
+  const int due = 2 * (shared->move_number - 1) + (1 - wtm);
+  char previous[kWordSize];
+  if (due > 0 && ReadHistoryRecord(due - 1, previous, sizeof previous) &&
+      std::strcmp(previous, "pass") == 0) {
+    if (wtm) shared->move_number--;
+  } else {
+    WriteHistoryRecord(due, "pass");
+    if (!wtm) shared->move_number++;
+  }
+  wtm = !wtm;
+}
+
+void ForgetPrediction() {
+  ponder_move = 0;
+  last_pv.pathl = 0;
+  last_pv.path_iteration = 0;
+}
+
+void SetUpGame(SearchState* tree, int nwords, const char* const* words) {
+  SetBoard(&tree->status[0], nwords, words, 0);
+  shared->move_number = 1;
+  if (!wtm) {
+    wtm = 1;
+    Pass();
+  }
+  ForgetPrediction();
+  over = 0;
+  SetupLine(tree, initial_position, INITIAL_POSITION_SIZE);
 }

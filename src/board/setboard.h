@@ -12,6 +12,7 @@
 // produce wrong moves from then on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "board/position.h"
@@ -35,6 +36,26 @@ int SetBoardFromText(PlyStatus* status, const char* text, int special);
 // The start position of a game: the stored one when there is one, else the
 // normal start with White to move and all castling rights.
 void InitializeChessBoard(PlyStatus* status);
+
+// A position given by the "setboard" command or a PGN file's FEN tag: SetBoard
+// from `nwords` set-up words into tree's record, then the game goes on from
+// there at move 1 (a passed White move in the history when Black is to move),
+// not over and with no expected reply, and the position becomes the stored
+// start position.
+void SetUpGame(SearchState* tree, int nwords, const char* const* words);
+
+// Passes the move of the side to move in the game history (how a game with
+// Black to move starts); passing again right after a pass takes that pass
+// back.
+void Pass();
+
+// The expected reply and the last search's line belong to the old position.
+void ForgetPrediction();
+
+// The set-up line of the game position (the words SetBoard reads, cut to
+// size - 1 characters): board ranks 8 to 1, side to move, castling rights,
+// en passant square.
+void SetupLine(const SearchState* tree, char* line, size_t size);
 
 // 1 (after printing every reason) when the Position of `tree` cannot be
 // played: impossible material, a missing or doubled king, pawns on the first

@@ -6,12 +6,12 @@
 #include <initializer_list>
 
 #include "board/bitboard.h"
+#include "board/display.h"
 #include "board/masks.h"
 #include "board/material.h"
 #include "board/random.h"
 #include "board/setboard.h"
-#include "driver/format.h"  // up: a rejected position is displayed
-#include "driver/print.h"
+#include "console/print.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "book/book_file.h"
 #include "book/book_record.h"
 #include "book/book_settings.h"
-#include "driver/format.h"  // up: scores in the candidate tables
-#include "driver/print.h"
+#include "console/format.h"
+#include "console/print.h"
 #include "evaluate/evaluate.h"
 #include "platform/clock.h"
 #include "search/search.h"

@@ -6,8 +6,8 @@
 #include "book/book_create.h"
 #include "book/book_file.h"
 #include "book/book_settings.h"
-#include "driver/number.h"
-#include "driver/print.h"
+#include "console/number.h"
+#include "console/print.h"
 
 namespace {
 

@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/display.h"
 #include "board/random.h"
 #include "board/setboard.h"
 #include "book/book_file.h"
 #include "book/book_record.h"
 #include "book/pgn.h"
-#include "driver/format.h"   // up: the board shown at an illegal move
-#include "driver/globals.h"  // up: the version stamped into the book
-#include "driver/input.h"    // up: the reader's items in the command buffer
-#include "driver/print.h"
+#include "console/input.h"
+#include "console/print.h"
+#include "console/session.h"
 #include "platform/clock.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "book/book_file.h"
 
 #include "book/book_settings.h"
-#include "driver/print.h"
+#include "console/print.h"
 
 std::FILE* book_file = nullptr;
 std::FILE* books_file = nullptr;

@@ -5,8 +5,7 @@
 
 #include "book/book_file.h"
 #include "book/book_settings.h"
-#include "driver/opponents.h"  // up: the ratings "rating" sets
-#include "driver/print.h"
+#include "console/print.h"
 
 int book_learn_eval[kLearnScores];
 int book_learn_depth[kLearnScores];

@@ -14,3 +14,6 @@ int book_reject_mask = 0x01 | 0x02;
 int book_random = 1;
 int book_search_trigger = 20;
 int show_book = 0;
+
+int bramik_rating = 2500;
+int opponent_rating = 2500;

@@ -23,3 +23,8 @@ extern int book_reject_mask;     // status bits shown as rejected (3)
 extern int book_random;          // 0 search the candidates, else weighted random (1)
 extern int book_search_trigger;  // tournament: search when the last candidate is rarer (20)
 extern int show_book;            // print the candidate tables (0)
+
+// Ratings of both players given by "rating" (2500 each): learning scales a
+// score by their difference.
+extern int bramik_rating;
+extern int opponent_rating;

@@ -9,9 +9,8 @@
 // on one line are common, and a line cut into pieces would cut a move at the
 // edge of each piece.
 //
-// The reader runs the FEN tag through the command interpreter ("setboard"),
-// one of the few calls from the book code up into the driver: a game's start
-// position must be set exactly as the command sets it.
+// A FEN tag sets up the game's start position as the "setboard" command
+// does, through the same set-up function (SetUpGame).
 #include "book/pgn.h"
 
 #include <cstdlib>
@@ -19,9 +18,9 @@
 #include <vector>
 
 #include "board/notation.h"
-#include "driver/input.h"   // up: items go out in the command buffer
-#include "driver/option.h"  // up: a FEN tag runs "setboard"
-#include "driver/print.h"
+#include "board/setboard.h"
+#include "console/input.h"
+#include "console/print.h"
 
 int pgn_suggested_percent = 0;
 int pgn_fen_tags = 0;
@@ -150,8 +149,9 @@ int Tag(const char* line) {
     }
   }
   if (name_length == 3 && std::strncmp(name, "FEN", 3) == 0) {
-    std::snprintf(buffer, sizeof buffer, "setboard %.*s", kPgnValueSize - 1, value);
-    Option(shared->blocks[0]);
+    // The value's words, split as the command splits its line.
+    nargs = ReadParse(value, args, " \t;=");
+    SetUpGame(shared->blocks[0], nargs, args);
     pgn_fen_tags++;
     return -2;  // the caller goes on with the next item
   }

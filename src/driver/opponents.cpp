@@ -1,8 +1,5 @@
 #include "driver/opponents.h"
 
-int bramik_rating = 2500;
-int opponent_rating = 2500;
-
 char AK_list[kOpponentListSize][kOpponentNameSize];
 char B_list[kOpponentListSize][kOpponentNameSize];
 char C_list[kOpponentListSize][kOpponentNameSize];

@@ -1,11 +1,8 @@
-// What the engine knows of its opponents: the ratings of both players and
-// the lists of known opponents by kind, which "name" consults to adapt the
-// per-game settings.
+// What the engine knows of its opponents: the lists of known opponents by
+// kind, which "name" consults to adapt the per-game settings (the ratings
+// "rating" gives are with the book's settings, book/book_settings.h, since
+// learning reads them).
 #pragma once
-
-// Ratings given by "rating" (2500 each).
-extern int bramik_rating;
-extern int opponent_rating;
 
 // Lists of known opponents that "name" consults (filled by "list"): names in
 // lower case, an empty entry is unused. A special player may have a start

@@ -14,8 +14,8 @@
 // words of the line and calls a plain function of the subsystem that does
 // the work, which takes values, not words. The one exception is a subsystem
 // given its own command code (the book command, the EPD command glue): it
-// keeps one command file in its own folder, the only file there that
-// includes driver/ headers.
+// keeps one command file in its own folder. The tools below that run command
+// lines of their own reach Option through console/command.h.
 #include "driver/option.h"
 
 #include <cinttypes>
@@ -23,8 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/input.h"
 #include "driver/globals.h"
-#include "driver/input.h"
 #include "driver/option_handlers.h"
 #include "epd/epd.h"
 
@@ -209,11 +209,6 @@ bool RowMatches(const OptionRow& row) {
 }
 
 }  // namespace
-
-int OptionMatch(const char* command, const char* word) {
-  const size_t length = std::strlen(word);
-  return std::strncmp(command, word, length) == 0;
-}
 
 int StrCnt(const char* text, char c) {
   int count = 0;

@@ -6,22 +6,12 @@
 
 #include <cstdint>
 
+#include "console/command.h"
 #include "search/records.h"
 
-// Results of Option.
-enum OptionStatus : int {
-  kOptionStartSearch = -1,  // search for the side to move now
-  kOptionUnknown = 0,       // no command: the caller may try it as a move
-  kOptionDone = 1,          // run, or accepted and ignored
-  kOptionBusy = 2,          // not allowed while a search runs
-  kOptionStop = 3,          // the running search must stop
-};
-
+// Returns an OptionStatus (console/command.h, with OptionMatch, the matching
+// rule). Start-up installs it there as the interpreter of the layers below.
 int Option(SearchState* tree);
-
-// 1 when `word` equals `command` or is a leading part of it (an empty word
-// matches every command).
-int OptionMatch(const char* command, const char* word);
 
 // Occurrences of `c` in `text`.
 int StrCnt(const char* text, char c);

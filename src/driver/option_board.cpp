@@ -7,18 +7,18 @@
 #include <initializer_list>
 
 #include "board/board.h"
+#include "board/display.h"
 #include "board/mirror.h"
 #include "board/notation.h"
 #include "board/setboard.h"
-#include "driver/format.h"
+#include "console/input.h"
+#include "console/log_files.h"
+#include "console/number.h"
+#include "console/print.h"
 #include "driver/globals.h"
-#include "driver/input.h"
-#include "driver/log_files.h"
-#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_clock.h"
 #include "driver/option_handlers.h"
-#include "driver/print.h"
 #include "search/records.h"
 #include "search/search_globals.h"
 
@@ -28,12 +28,6 @@ int Usage(const char* line) {
   std::printf("%s\n", line);
   std::fflush(stdout);
   return kOptionDone;
-}
-
-void ForgetPrediction() {
-  ponder_move = 0;
-  last_pv.pathl = 0;
-  last_pv.path_iteration = 0;
 }
 
 // The square a two-character word names, or -1.
@@ -107,50 +101,22 @@ void Place(Position& p, const char* word, int color) {
   p.board[square] = static_cast<int8_t>(color == white ? type : -type);
 }
 
-// What every set-up command does after SetBoard: a game with Black to move
-// starts with a passed White move, and the set-up becomes the game's stored
-// start position.
-int AfterSetup(SearchState* tree) {
-  shared->move_number = 1;
-  if (!wtm) {
-    wtm = 1;
-    Pass();
-  }
-  ForgetPrediction();
-  over = 0;
-  std::strcpy(buffer, "savepos *");
-  Option(tree);
-  return kOptionDone;
-}
 int NothingToTakeBack() {
   Print(kPrintAll, "ERROR.  no move to take back\n");
   return kOptionDone;
 }
 }  // namespace
 
-void Pass() {
-  const int due = 2 * (shared->move_number - 1) + (1 - wtm);
-  char previous[kWordSize];
-  if (due > 0 && ReadHistoryRecord(due - 1, previous, sizeof previous) &&
-      std::strcmp(previous, "pass") == 0) {
-    if (wtm) shared->move_number--;
-  } else {
-    WriteHistoryRecord(due, "pass");
-    if (!wtm) shared->move_number++;
-  }
-  wtm = !wtm;
-}
-
 int CommandSetboard(SearchState* tree) {
   nargs = ReadParse(buffer, args, " \t;=");
-  SetBoard(&tree->status[0], nargs - 1, args + 1, 0);
-  return AfterSetup(tree);
+  SetUpGame(tree, nargs - 1, args + 1);
+  return kOptionDone;
 }
 
 int CommandFenWord(SearchState* tree) {
   nargs = ReadParse(buffer, args, " \t;=");
-  SetBoard(&tree->status[0], nargs, args, 0);
-  return AfterSetup(tree);
+  SetUpGame(tree, nargs, args);
+  return kOptionDone;
 }
 
 void Edit(SearchState* tree) {

@@ -10,13 +10,13 @@
 #include "book/book_file.h"
 #include "book/book_learn.h"
 #include "book/book_settings.h"
+#include "console/input.h"
+#include "console/number.h"
+#include "console/print.h"
 #include "driver/globals.h"
-#include "driver/input.h"
-#include "driver/number.h"
 #include "driver/opponents.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
-#include "driver/print.h"
 
 namespace {
 

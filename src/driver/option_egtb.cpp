@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/input.h"
+#include "console/number.h"
+#include "console/print.h"
 #include "driver/globals.h"
-#include "driver/input.h"
-#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
-#include "driver/print.h"
 #include "egtb/compressed.h"
 #include "egtb/probe.h"
 #include "egtb/registry.h"

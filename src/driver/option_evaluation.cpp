@@ -14,13 +14,13 @@
 #include <initializer_list>
 
 #include "board/material.h"
-#include "driver/format.h"
+#include "console/format.h"
+#include "console/input.h"
+#include "console/number.h"
+#include "console/print.h"
 #include "driver/globals.h"
-#include "driver/input.h"
-#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
-#include "driver/print.h"
 #include "evaluate/evaluate.h"
 #include "evaluate/weights.h"
 

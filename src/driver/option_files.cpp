@@ -13,17 +13,17 @@
 #include "book/book_settings.h"
 #include "book/pgn.h"
 #include "book/pgn_tags.h"
+#include "console/input.h"
+#include "console/log_files.h"
+#include "console/number.h"
+#include "console/print.h"
 #include "driver/game_end.h"
 #include "driver/game_loop.h"
 #include "driver/globals.h"
-#include "driver/input.h"
-#include "driver/log_files.h"
-#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_clock.h"
 #include "driver/option_handlers.h"
 #include "driver/pgn_writer.h"
-#include "driver/print.h"
 #include "egtb/probe.h"
 #include "search/records.h"
 #include "search/search_globals.h"
@@ -46,53 +46,6 @@ const char* FullFen(const char* setup) {
   }
   std::snprintf(fen, sizeof fen, "%s %s %s %s 0 1", words[0], words[1], words[2], words[3]);
   return fen;
-}
-
-// The set-up line of the game position, without "setboard " and newline:
-// board ranks 8 to 1, side to move, castling rights, en passant square.
-void SetupLine(const SearchState* tree, char* line, size_t size) {
-  static const char white_men[] = "PNBRQK";
-  static const char black_men[] = "pnbrqk";
-  char text[128];
-  size_t n = 0;
-  for (int rank = 7; rank >= 0; rank--) {
-    int empty = 0;
-    for (int file = 0; file < 8; file++) {
-      const int man = tree->position.board[rank * 8 + file];
-      if (man == 0) {
-        empty++;
-        continue;
-      }
-      if (empty) text[n++] = static_cast<char>('0' + empty);
-      empty = 0;
-      text[n++] = man > 0 ? white_men[man - 1] : black_men[-man - 1];
-    }
-    if (empty) text[n++] = static_cast<char>('0' + empty);
-    if (rank > 0) text[n++] = '/';
-  }
-  text[n++] = ' ';
-  text[n++] = wtm ? 'w' : 'b';
-  text[n++] = ' ';
-  const int white_castle = tree->status[0].castle[white] > 0 ? tree->status[0].castle[white] : 0;
-  const int black_castle = tree->status[0].castle[black] > 0 ? tree->status[0].castle[black] : 0;
-  if (white_castle & 1) text[n++] = 'K';
-  if (white_castle & 2) text[n++] = 'Q';
-  if (black_castle & 1) text[n++] = 'k';
-  if (black_castle & 2) text[n++] = 'q';
-  if (!white_castle && !black_castle) {
-    text[n++] = ' ';
-    text[n++] = '-';
-  }
-  const int ep = tree->status[0].enpassant;
-  if (ep) {
-    text[n++] = ' ';
-    text[n++] = static_cast<char>('a' + File(ep));
-    text[n++] = static_cast<char>('1' + Rank(ep));
-  }
-  text[n] = 0;
-  const size_t kept = n < size - 1 ? n : size - 1;
-  std::memcpy(line, text, kept);
-  line[kept] = 0;
 }
 
 int Usage(const char* line) {

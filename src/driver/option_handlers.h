@@ -64,9 +64,6 @@ int CommandPerspath(SearchState* tree);
 int CommandBookpath(SearchState* tree);
 int CommandTbpath(SearchState* tree);
 
-// Passes the move of the side to move (how a game with Black to move starts).
-void Pass();
-
 // Games: front-end protocol, chess server, opponent (option_protocol.cpp).
 int CommandIgnore(SearchState* tree);        // accepted, echo, title, eot
 int CommandProtocolOnly(SearchState* tree);  // beep, bogus, random: 1 under xboard, else 0
@@ -75,9 +72,7 @@ int CommandBk(SearchState* tree);
 int CommandWhite(SearchState* tree);
 int CommandBlack(SearchState* tree);
 int CommandPlayother(SearchState* tree);
-int CommandPing(SearchState* tree);
-// Prints the pongs owed for the pings received so far, in order.
-void AnswerPendingPings();
+int CommandPing(SearchState* tree);  // the pending pings: console/pings.h
 int CommandHint(SearchState* tree);
 int CommandResult(SearchState* tree);
 int CommandComputer(SearchState* tree);

@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "book/pgn.h"
-#include "driver/input.h"
+#include "console/input.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "driver/pgn_writer.h"

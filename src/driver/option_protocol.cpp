@@ -7,20 +7,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/setboard.h"
 #include "book/book_file.h"
 #include "book/book_learn.h"
 #include "book/book_settings.h"
 #include "book/pgn_tags.h"
+#include "console/input.h"
+#include "console/log_files.h"
+#include "console/number.h"
+#include "console/pings.h"
+#include "console/print.h"
 #include "driver/game_end.h"
 #include "driver/game_loop.h"
 #include "driver/globals.h"
-#include "driver/input.h"
-#include "driver/log_files.h"
-#include "driver/number.h"
 #include "driver/opponents.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
-#include "driver/print.h"
 #include "search/records.h"
 #include "search/search_globals.h"
 #include "search/smp/locks.h"
@@ -118,30 +120,10 @@ int CommandPlayother(SearchState*) {
   return kOptionDone;
 }
 
-namespace {
-// Pings waiting for their pong, oldest first. A front end counts on every
-// ping being answered, in order, after everything sent before it is done; a
-// ping during the engine's own search is answered once its move is out, and
-// several may arrive in one search.
-constexpr int kMaxPendingPings = 64;
-int pending_pings[kMaxPendingPings];
-}  // namespace
-
-void AnswerPendingPings() {
-  for (int i = 0; i < pong; i++) Print(kPrintAll, "pong %d\n", pending_pings[i]);
-  pong = 0;
-}
-
 int CommandPing(SearchState*) {
   int number = 0;
   if (nargs < 2 || !ReadInt(args[1], INT_MIN, INT_MAX, &number)) return Usage("usage:  ping <n>");
-  if (pong == kMaxPendingPings) {
-    // No room: the oldest is answered now rather than lost.
-    Print(kPrintAll, "pong %d\n", pending_pings[0]);
-    std::memmove(pending_pings, pending_pings + 1, sizeof pending_pings - sizeof pending_pings[0]);
-    pong--;
-  }
-  pending_pings[pong++] = number;
+  QueuePing(number);
   // While pondering nothing is owed before the answer: it goes out at once.
   if (shared->pondering) AnswerPendingPings();
   return kOptionDone;

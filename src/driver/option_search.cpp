@@ -8,17 +8,18 @@
 
 #include "board/board.h"
 #include "board/notation.h"
+#include "board/setboard.h"
 #include "book/pgn_tags.h"
+#include "console/input.h"
+#include "console/log_files.h"
+#include "console/number.h"
+#include "console/print.h"
 #include "driver/game_end.h"
 #include "driver/game_loop.h"
 #include "driver/globals.h"
-#include "driver/input.h"
-#include "driver/log_files.h"
-#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_clock.h"
 #include "driver/option_handlers.h"
-#include "driver/print.h"
 #include "search/records.h"
 #include "search/search.h"
 #include "search/search_globals.h"
@@ -38,12 +39,6 @@ int SetSearchDepth(const char* usage) {
   search_depth = depth;
   Print(128, "search depth set to %d.\n", search_depth);
   return kOptionDone;
-}
-
-void ForgetPrediction() {
-  last_pv.pathl = 0;
-  last_pv.path_iteration = 0;
-  ponder_move = 0;
 }
 
 // The console "force": the last move of the game is replaced by the move

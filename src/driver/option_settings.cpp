@@ -9,12 +9,12 @@
 #include <cstring>
 
 #include "board/notation.h"
+#include "console/input.h"
+#include "console/number.h"
+#include "console/print.h"
 #include "driver/globals.h"
-#include "driver/input.h"
-#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
-#include "driver/print.h"
 #include "platform/numa.h"
 #include "platform/platform.h"
 #include "search/hash.h"

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/input.h"
-#include "driver/number.h"
+#include "console/input.h"
+#include "console/number.h"
+#include "console/print.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
-#include "driver/print.h"
 #include "search/records.h"
 #include "search/smp/locks.h"
 #include "search/smp/threads.h"

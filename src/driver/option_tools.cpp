@@ -5,12 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/input.h"
+#include "console/number.h"
+#include "console/print.h"
+#include "driver/game_end.h"
 #include "driver/globals.h"
-#include "driver/input.h"
-#include "driver/number.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
-#include "driver/print.h"
 #include "platform/platform.h"
 #include "search/search_globals.h"
 #include "tools/analyze.h"
@@ -57,6 +58,7 @@ int CommandPerft(SearchState* tree) {
 
 int CommandBench(SearchState*) {
   Bench();
+  NewGame(0);
   return kOptionDone;
 }
 

@@ -6,13 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/display.h"
 #include "book/book_settings.h"
+#include "console/input.h"
+#include "console/print.h"
 #include "driver/game_end.h"
 #include "driver/globals.h"
 #include "driver/init.h"
-#include "driver/input.h"
 #include "driver/option.h"
-#include "driver/print.h"
 #include "egtb/probe.h"
 #include "platform/numa.h"
 #include "search/records.h"
@@ -64,6 +65,8 @@ void RcPass(SearchState* tree, bool path_lines) {
 int BramikMain(int argc, char** argv) {
   // A front end reading a pipe must see each line as soon as it is written.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  // Before the first command line: the tools run theirs through it.
+  SetCommandInterpreter(Option);
 
   CopyEnvironment("BRAMIK_BOOK_PATH", book_path);
   shared = static_cast<SharedState*>(WinMalloc(sizeof(SharedState), 0));

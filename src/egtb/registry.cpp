@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/print.h"
+#include "console/print.h"
 #include "egtb/cache.h"
 #include "egtb/descriptors.h"
 #include "egtb/index/enumeration.h"

@@ -1,6 +1,6 @@
 // The EPD command bodies and the bridge to the engine. This is the one file
-// of the EPD subsystem that sees the driver and the search: everything else
-// in src/epd works on the kit alone.
+// of the EPD subsystem that sees the engine (the console services, the board
+// and the search): everything else in src/epd works on the kit alone.
 #include "epd/commands.h"
 
 #include <cctype>
@@ -13,9 +13,9 @@
 #include "board/board.h"
 #include "board/notation.h"
 #include "board/setboard.h"
-#include "driver/globals.h"
-#include "driver/input.h"
-#include "driver/log_files.h"
+#include "console/input.h"
+#include "console/log_files.h"
+#include "console/session.h"
 #include "epd/codec.h"
 #include "epd/comm.h"
 #include "epd/epd.h"

@@ -5,7 +5,7 @@
 // with the old flag, so a change of it wipes them; so does the approach of
 // the fifty-move limit, because the evaluation fades with the reversible count.
 #include "board/masks.h"
-#include "driver/print.h"
+#include "console/print.h"
 #include "evaluate/eval_internal.h"
 #include "evaluate/evaluate.h"
 #include "search/hash_probe.h"  // up: stale stored scores are wiped

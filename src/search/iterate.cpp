@@ -12,15 +12,16 @@
 #include "board/board.h"
 #include "board/material.h"
 #include "board/notation.h"
-#include "book/book.h"      // up: the root asks the book first
-#include "driver/format.h"  // up: the search writes its output lines
-#include "driver/output.h"  // up: the search writes its output lines
-#include "driver/print.h"
-#include "egtb/probe.h"  // up: the root asks the tables
+#include "book/book.h"  // up: the root asks the book first
+#include "console/format.h"
+#include "console/print.h"
+#include "console/session.h"
+#include "egtb/probe.h"
 #include "evaluate/evaluate.h"
 #include "platform/clock.h"
 #include "search/hash.h"
 #include "search/hash_probe.h"
+#include "search/output.h"
 #include "search/search.h"
 #include "search/search_globals.h"
 #include "search/smp/locks.h"

@@ -13,7 +13,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
-#include "driver/print.h"
+#include "console/print.h"
 #include "search/search.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "board/attacks.h"
 #include "board/board.h"
 #include "board/notation.h"
-#include "driver/globals.h"  // up: pondering ends on force and input
-#include "driver/print.h"
+#include "console/input.h"
+#include "console/print.h"
+#include "console/session.h"
 #include "search/hash_probe.h"
-#include "search/interrupt.h"
 #include "search/search.h"
 #include "search/search_globals.h"
 

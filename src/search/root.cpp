@@ -9,11 +9,11 @@
 #include "board/attacks.h"
 #include "board/board.h"
 #include "board/notation.h"
-#include "driver/format.h"  // up: the search writes its output lines
-#include "driver/output.h"  // up: the search writes its output lines
-#include "driver/print.h"
-#include "egtb/probe.h"  // up: the root asks the tables
+#include "console/format.h"
+#include "console/print.h"
+#include "egtb/probe.h"
 #include "platform/clock.h"
+#include "search/output.h"
 #include "search/search.h"
 #include "search/search_globals.h"
 #include "search/smp/locks.h"

@@ -9,7 +9,8 @@
 #include "board/masks.h"
 #include "board/material.h"
 #include "board/random.h"
-#include "egtb/probe.h"  // up: nodes probe the tables
+#include "console/input.h"
+#include "egtb/probe.h"
 #include "evaluate/pawn_hash.h"
 #include "search/hash_probe.h"
 #include "search/interrupt.h"

@@ -1,7 +1,6 @@
 #include "search/search_globals.h"
 
 int annotate_mode = 0;
-int analyze_mode = 0;
 Move solutions[kMaxSolutions];
 int number_of_solutions = 0;
 int solution_type = 0;

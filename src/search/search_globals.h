@@ -6,9 +6,9 @@
 
 #include "board/position.h"
 
-// Tool modes: set by the analysis and annotation drivers while they run.
+// Set by the annotation driver while it runs (analysis mode, which the input
+// poll reads too, is with the session: console/session.h).
 extern int annotate_mode;
-extern int analyze_mode;
 
 // Test-suite answers of the position being searched; nothing clears them.
 constexpr int kMaxSolutions = 12;

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "driver/format.h"  // up: the time report is formatted
-#include "driver/print.h"
+#include "console/format.h"
+#include "console/print.h"
+#include "console/session.h"
 #include "platform/clock.h"
 #include "search/search.h"
 #include "search/search_globals.h"

@@ -10,18 +10,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/attacks.h"
 #include "board/board.h"
+#include "board/display.h"
 #include "board/notation.h"
-#include "driver/console_effects.h"
-#include "driver/format.h"
-#include "driver/game_end.h"
-#include "driver/globals.h"
-#include "driver/input.h"
-#include "driver/log_files.h"
-#include "driver/number.h"
-#include "driver/option.h"
-#include "driver/option_handlers.h"
-#include "driver/print.h"
+#include "console/command.h"
+#include "console/effects.h"
+#include "console/input.h"
+#include "console/log_files.h"
+#include "console/number.h"
+#include "console/pings.h"
+#include "console/print.h"
+#include "console/session.h"
 #include "platform/clock.h"
 #include "search/records.h"
 #include "search/search.h"
@@ -88,7 +88,7 @@ void ShowStatus(const SearchFigures& f) {
 
 void Reset(SearchState* tree) {
   std::snprintf(buffer, sizeof buffer, "reset %d", shared->move_number);
-  Option(tree);
+  InterpretCommand(tree);
 }
 
 void Back(SearchState* tree) {
@@ -112,7 +112,7 @@ void Back(SearchState* tree) {
   // Taking back the pass that gives Black the move in a set-up position puts
   // White to move on the same board; with Black in check (or mated) White
   // could capture the king, and no search may start there.
-  if (KingInCheck(tree, !wtm)) {
+  if (Attacked(tree, tree->position.king_square[!wtm], wtm)) {
     const int side = wtm;
     wtm = old_wtm;
     shared->move_number = old_number;
@@ -139,7 +139,7 @@ void PlayMove(SearchState* tree, Move move) {
 
 // A line that is neither "exit" nor "back": a command, else a move.
 void CommandOrMove(SearchState* tree) {
-  if (Option(tree) != kOptionUnknown) return;
+  if (InterpretCommand(tree) != kOptionUnknown) return;
   char text[kBufferSize];
   std::memcpy(text, buffer, sizeof text);
   const Move move = InputMove(tree, text, 0, wtm, 1, 0);
@@ -150,7 +150,7 @@ void CommandOrMove(SearchState* tree) {
   // Once more with no search marked as running, so a command refused during
   // the search gets its turn.
   shared->pondering = 0;
-  if (Option(tree) == kOptionUnknown) {
+  if (InterpretCommand(tree) == kOptionUnknown) {
     std::printf("illegal move: %s\n", buffer);
     std::fflush(stdout);
   }

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "driver/format.h"
+#include "console/format.h"
 
 namespace {
 

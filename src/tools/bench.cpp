@@ -6,11 +6,8 @@
 
 #include "board/setboard.h"
 #include "book/book_file.h"
-#include "driver/game_end.h"
-#include "driver/input.h"
-#include "driver/option.h"
-#include "driver/option_handlers.h"
-#include "driver/print.h"
+#include "console/input.h"
+#include "console/print.h"
 #include "platform/clock.h"
 #include "search/records.h"
 #include "search/search.h"
@@ -86,5 +83,4 @@ void Bench() {
   shared->time_fixed = saved_time_fixed;
   shared->display_options = saved_display;
   search_depth = saved_depth;
-  NewGame(0);
 }

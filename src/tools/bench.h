@@ -4,6 +4,7 @@
 #pragma once
 
 // Searches the six positions and prints "Total nodes", "Raw nodes per
-// second" and "Total elapsed time". Every setting it changes is put back; a
-// new game starts afterwards. Main thread only, never during a search.
+// second" and "Total elapsed time". Every setting it changes is put back
+// (the bench command then starts a new game). Main thread only, never during
+// a search.
 void Bench();

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/display.h"
 #include "board/setboard.h"
-#include "driver/format.h"
-#include "driver/input.h"
-#include "driver/option.h"
-#include "driver/print.h"
+#include "console/command.h"
+#include "console/input.h"
+#include "console/print.h"
 #include "evaluate/evaluate.h"
 #include "search/search_globals.h"
 
@@ -24,7 +24,7 @@ int ScorePosition(SearchState* tree) {
 
 void RunCommand(SearchState* tree, const char* command) {
   std::snprintf(buffer, kBufferSize, "%s", command);
-  Option(tree);
+  InterpretCommand(tree);
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ void EVTest(const char* filename) {
     const int words = ReadParse(line, args, " ;");
     if (words == 0) continue;
     if (std::strcmp(args[0], "end") == 0) break;
-    // Option splits args again for the transforms: keep what is reported.
+    // The interpreter splits args again for the transforms: keep what is reported.
     char name[kWordSize] = "";
     for (int i = 2; i + 1 < words; i++)
       if (std::strcmp(args[i], "id") == 0) {

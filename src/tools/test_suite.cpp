@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/display.h"
 #include "board/notation.h"
 #include "book/book_file.h"
-#include "driver/format.h"
-#include "driver/input.h"
-#include "driver/option.h"
-#include "driver/option_handlers.h"
-#include "driver/print.h"
+#include "console/command.h"
+#include "console/format.h"
+#include "console/input.h"
+#include "console/print.h"
 #include "platform/clock.h"
 #include "search/records.h"
 #include "search/search.h"
@@ -142,7 +142,7 @@ void Summary(const Totals& totals) {
 // Runs `line` as a command line.
 void RunCommand(SearchState* tree, const char* line) {
   std::snprintf(buffer, sizeof buffer, "%s", line);
-  Option(tree);
+  InterpretCommand(tree);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "board/notation.h"
-#include "driver/log_files.h"
+#include "console/log_files.h"
 #include "search/search_globals.h"
 #include "support/engine_fixture.h"
 

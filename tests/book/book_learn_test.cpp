@@ -13,7 +13,6 @@
 #include "../support/engine_fixture.h"
 #include "book/book_file.h"
 #include "book/book_settings.h"
-#include "driver/opponents.h"
 
 TEST(BookLearn, ScalingOfAScore) {
   struct Case {

@@ -13,7 +13,7 @@
 
 #include "../support/engine_fixture.h"
 #include "board/notation.h"
-#include "driver/input.h"
+#include "console/input.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "board/board.h"
 #include "board/notation.h"
 #include "book/pgn_tags.h"
-#include "driver/console_effects.h"
+#include "console/effects.h"
 #include "driver/game_loop.h"
 #include "driver/globals.h"
 #include "search/search_globals.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "console/input.h"
 #include "driver/globals.h"
-#include "driver/input.h"
 #include "driver/option.h"
 #include "driver/option_handlers.h"
 #include "support/eval_test_util.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/input.h"
+#include "console/input.h"
 #include "driver/option.h"
 
 TEST(OptionMatch, AcceptsTheWordAndItsLeadingParts) {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "driver/console_effects.h"
+#include "book/book_settings.h"
+#include "console/effects.h"
 #include "driver/game_end.h"
-#include "driver/opponents.h"
 #include "egtb/probe.h"
 
 TEST(SettingDefaults, GameEndConsoleAndTables) {

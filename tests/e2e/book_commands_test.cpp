@@ -305,6 +305,19 @@ TEST(GameFiles, ReadSetsUpAFenGame) {
   EXPECT_NE(run.out.find("setboard 8/3k4/8/8/4P3/8/8/4K3 b  -\n"), std::string::npos) << run.out;
 }
 
+TEST(GameFiles, AFenTagIsOnlyEverAPosition) {
+  // The tag's value is set-up words, never a command line: "create" once
+  // made a book named setboard.bin from the file the tag named.
+  const auto run = RunWith({{"g.pgn", "[FEN \"create src.pgn 10\"]\n\n1. e4 *\n"},
+                            {"src.pgn", "[Result \"1-0\"]\n\n1. e4 e5 1-0\n"}},
+                           "read g.pgn\nsavepos\n");
+  EXPECT_FALSE(run.Exists("setboard.bin"));
+  EXPECT_NE(run.out.find("bad string = \"create\"\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq\n"),
+            std::string::npos)
+      << run.out;
+}
+
 TEST(GameFiles, LoadSetsUpATitledPosition) {
   const char file[] =
       "title first\nsetboard 8/8/8/8/8/8/8/K6k w -\n"

@@ -1,6 +1,6 @@
 // Pondering: when it does not start, the expected move and its sources, and
 // the game position afterwards.
-#include "driver/globals.h"
+#include "console/session.h"
 #include "support/search_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The clock: the time target and hard limit for each kind of time control,
 // the stop rules during the search, and the charging of used time.
-#include "driver/format.h"
+#include "console/format.h"
 #include "platform/clock.h"
 #include "support/search_fixture.h"
 

@@ -10,7 +10,8 @@
 
 #include "board/board.h"
 #include "board/notation.h"
-#include "driver/input.h"
+#include "console/input.h"
+#include "console/session.h"
 #include "evaluate/weights.h"
 #include "platform/clock.h"
 #include "search/hash.h"

@@ -13,7 +13,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
-#include "driver/print.h"
+#include "console/print.h"
 #include "search/hash_probe.h"
 #include "search/search.h"
 #include "search/smp/locks.h"

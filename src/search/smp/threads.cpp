@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/print.h"
+#include "console/print.h"
 #include "platform/numa.h"
 #include "platform/platform.h"
 #include "platform/threads.h"

@@ -1,6 +1,6 @@
 // Read and ReadInput on a command file: line ends, several lines from one
 // read, the end of the file, and over-long lines.
-#include "driver/input.h"
+#include "console/input.h"
 
 #include <gtest/gtest.h>
 

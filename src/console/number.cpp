@@ -1,4 +1,4 @@
-#include "driver/number.h"
+#include "console/number.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -9,8 +9,6 @@
 
 #include <cstdio>
 
-#include "search/interrupt.h"
-
 constexpr int kBufferSize = 512;      // buffer, and one line
 constexpr int kWordSize = 128;        // one word of args
 constexpr int kMaxWords = 256;        // slots of args
@@ -45,7 +43,9 @@ int TypedAtConsole();
 // input_stream returns to standard input).
 int ReadInput();
 
-// CheckInput, the poll of the search, is declared in search/interrupt.h.
+// The poll of the search: non-zero when a line (or a keystroke) is waiting,
+// or standard input has ended; never blocks.
+int CheckInput();
 
 // Whether CheckInput can ever report input: under a front end or a chess
 // server, or at a terminal, and not in batch mode. Input from a file or pipe

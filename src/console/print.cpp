@@ -1,11 +1,11 @@
-#include "driver/print.h"
+#include "console/print.h"
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/log_files.h"
+#include "console/log_files.h"
 #include "platform/platform.h"
 #include "search/records.h"
 

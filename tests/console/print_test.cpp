@@ -1,6 +1,6 @@
 // Print: shown when its level meets display_options, copied to the log when
 // the game is slow enough or the message is important.
-#include "driver/print.h"
+#include "console/print.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/log_files.h"
+#include "console/log_files.h"
 #include "search/records.h"
 
 namespace {

@@ -1,16 +1,15 @@
-#include "driver/input.h"
+#include "console/input.h"
 
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <system_error>
 
-#include "driver/globals.h"
-#include "driver/log_files.h"
-#include "driver/print.h"
+#include "console/log_files.h"
+#include "console/print.h"
+#include "console/session.h"
 #include "platform/platform.h"
 #include "search/records.h"
-#include "search/search_globals.h"
 
 char cmd_buffer[kCmdBufferSize] = "";
 char buffer[kBufferSize] = "";

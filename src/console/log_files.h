@@ -10,7 +10,7 @@ constexpr int kMaxMoveNumber = 10000;
 
 #include <cstdio>
 
-#include "driver/globals.h"
+#include "platform/paths.h"
 
 extern int log_id;  // number of the next log and history file; 0 until one is chosen
 extern char log_filename[FILENAME_SIZE];

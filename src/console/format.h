@@ -1,15 +1,11 @@
-// Small text formatters shared by every output of the engine (times, counts,
-// scores in a fixed-column console form and a compact kibitz form) and the
-// text drawing of the board.
+// Small text formatters shared by every output of the engine: times, counts,
+// scores in a fixed-column console form and a compact kibitz form (the board
+// drawing is with the board, board/display.h).
 //
 // Each formatter returns a static 16-byte text of its own that its next call
 // overwrites: one message may use several different formatters, but not the
 // same one twice.
 #pragma once
-
-#include <cstdio>
-
-#include "board/position.h"
 
 // Centiseconds: "%6.2f" seconds below one minute, else "%3u:%02u".
 const char* DisplayTime(unsigned t);
@@ -22,9 +18,3 @@ const char* DisplayKM(unsigned n);
 const char* DisplayEvaluation(int value, int wtm);
 // The same without the leading blanks ("+1.50", "Mat04", "-infnty").
 const char* DisplayEvaluationKibitz(int value, int wtm);
-
-// The board from White's side: White men as "-P-", Black as "<P>", dark empty
-// squares " . ".
-void DisplayChessBoard(std::FILE* stream, const Position& position);
-// A debugging line with the fields of a move, at level 4095.
-void DisplayChessMove(const char* title, Move move);

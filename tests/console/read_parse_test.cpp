@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/input.h"
+#include "console/input.h"
 
 namespace {
 std::vector<std::string> Split(const std::string& text, const char* delimiters) {

@@ -1,9 +1,9 @@
-#include "driver/console_effects.h"
+#include "console/effects.h"
 
 #include <cstdio>
 
-#include "driver/globals.h"
-#include "driver/print.h"
+#include "console/print.h"
+#include "console/session.h"
 #include "platform/platform.h"
 
 int audible_alarm = 7;

@@ -1,10 +1,10 @@
 // Search output: variation lines, their wrapping and move numbers, the table
 // tail of a line, the best-move hand-over and the kibitz and post lines.
-#include "driver/output.h"
+#include "search/output.h"
 
 #include <vector>
 
-#include "driver/globals.h"
+#include "console/session.h"
 #include "support/search_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Search output: the variation lines, kibitz and post lines. Variation lines
 // are held back until a search has passed `noise_nodes`, so that quick
 // searches stay quiet; the kibitz text is kept up to date regardless.
-#include "driver/output.h"
+#include "search/output.h"
 
 #include <atomic>
 #include <cinttypes>
@@ -11,10 +11,10 @@
 
 #include "board/board.h"
 #include "board/notation.h"
-#include "driver/format.h"
-#include "driver/globals.h"
-#include "driver/input.h"
-#include "driver/print.h"
+#include "console/format.h"
+#include "console/input.h"
+#include "console/print.h"
+#include "console/session.h"
 #include "platform/clock.h"
 #include "search/hash_probe.h"
 #include "search/search_globals.h"

@@ -1,6 +1,6 @@
 // The checked number reader every command uses: whole words only, inside
 // the range asked for.
-#include "driver/number.h"
+#include "console/number.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,7 @@
-// The value formatters and the board drawing.
-#include "driver/format.h"
+// The value formatters.
+#include "console/format.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
-#include "support/engine_fixture.h"
 
 namespace {
 
@@ -76,32 +70,6 @@ TEST(Formatters, EachFormatterKeepsItsOwnText) {
   EXPECT_STREQ(t, "  1:00");
   EXPECT_STREQ(k, "5K");
   EXPECT_STREQ(e, "   1.00");
-}
-
-std::string DrawBoard(const Position& p) {
-  char* text = nullptr;
-  size_t size = 0;
-  std::FILE* stream = open_memstream(&text, &size);
-  DisplayChessBoard(stream, p);
-  std::fclose(stream);
-  std::string result(text, size);
-  std::free(text);
-  return result;
-}
-
-TEST(Formatters, StartPositionBoard) {
-  SetStartPosition();
-  const std::string rule = "       +---+---+---+---+---+---+---+---+\n";
-  const std::string expected = "\n" + rule + "    8  |<R>|<N>|<B>|<Q>|<K>|<B>|<N>|<R>|\n" + rule +
-                               "    7  |<P>|<P>|<P>|<P>|<P>|<P>|<P>|<P>|\n" + rule +
-                               "    6  |   | . |   | . |   | . |   | . |\n" + rule +
-                               "    5  | . |   | . |   | . |   | . |   |\n" + rule +
-                               "    4  |   | . |   | . |   | . |   | . |\n" + rule +
-                               "    3  | . |   | . |   | . |   | . |   |\n" + rule +
-                               "    2  |-P-|-P-|-P-|-P-|-P-|-P-|-P-|-P-|\n" + rule +
-                               "    1  |-R-|-N-|-B-|-Q-|-K-|-B-|-N-|-R-|\n" + rule +
-                               "         a   b   c   d   e   f   g   h\n\n";
-  EXPECT_EQ(DrawBoard(shared->blocks[0]->position), expected);
 }
 
 }  // namespace

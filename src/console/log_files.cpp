@@ -1,9 +1,9 @@
-#include "driver/log_files.h"
+#include "console/log_files.h"
 
 #include <cstring>
 
-#include "driver/globals.h"
-#include "driver/print.h"
+#include "console/print.h"
+#include "console/session.h"
 
 int log_id = 0;
 char log_filename[FILENAME_SIZE] = "";
