@@ -40,6 +40,50 @@ inline int TableValue(const SearchState* tree, int wtm, int v, int ply) {
   return value;
 }
 
+// SearchControl's body, compiled into SearchLaterMove, which asks it about
+// every move after the first of a node: for most moves the call cost a good
+// part of what the body does.
+[[gnu::always_inline]] inline int Control(SearchState* tree, int wtm, int ply, int depth,
+                                          int threat) {
+  const Position& position = tree->position;
+  const int opponent = wtm ^ 1;
+  int ext = 0;
+  if (threat) {
+    ext = mate_depth;
+    tree->mate_threat_extensions++;
+  }
+  if (Attacked(tree, position.king_square[opponent], wtm)) {
+    ext += incheck_depth;
+    tree->check_extensions++;
+    tree->in_check[ply + 1] = 1;
+  } else {
+    tree->in_check[ply + 1] = 0;
+  }
+  tree->one_reply = 0;
+  if (tree->in_check[ply] && tree->move_list_end[ply] - tree->move_list_end[ply - 1] == 1) {
+    ext += onerep_depth;
+    tree->one_reply_extensions++;
+    tree->one_reply = 1;
+  }
+  if (ext == 0) {
+    if (tree->move_phase[ply] != kPhaseRemaining) return 0;
+    tree->reduction_candidates++;
+    const Move move = tree->current_move[ply];
+    if (reduce_min_depth <= depth - reduce_value - kPly && !tree->in_check[ply] &&
+        !CaptureOrPromote(move) &&
+        (Piece(move) != pawn || (mask_pawn_passed[wtm][To(move)] & Pawns(position, opponent)))) {
+      tree->reductions++;
+      return -reduce_value;
+    }
+    return 0;
+  }
+  const int e = ext < kPly ? ext : kPly;  // at most one ply a move
+  const int iteration = shared->depth_iteration;
+  if (ply <= 2 * iteration || tree->one_reply) return e;
+  if (ply <= 4 * iteration) return (4 * iteration - ply) * e / (2 * iteration);
+  return 0;
+}
+
 }  // namespace
 
 alignas(64) int32_t node_countdown = 0;
@@ -287,7 +331,7 @@ int SearchLaterMove(SearchState* tree, int alpha, int beta, int wtm, int depth, 
                     bool verify_futile) {
   const Position& position = tree->position;
   const int opponent = wtm ^ 1;
-  const int ext = SearchControl(tree, wtm, ply, depth, threat);
+  const int ext = Control(tree, wtm, ply, depth, threat);
   tree->reduced_to_quiesce = 0;
   int e = ext - kPly;
   // Futility: far below alpha near the leaves, a quiet move goes straight to
@@ -325,41 +369,5 @@ int SearchLaterMove(SearchState* tree, int alpha, int beta, int wtm, int depth, 
 }
 
 int SearchControl(SearchState* tree, int wtm, int ply, int depth, int threat) {
-  const Position& position = tree->position;
-  const int opponent = wtm ^ 1;
-  int ext = 0;
-  if (threat) {
-    ext = mate_depth;
-    tree->mate_threat_extensions++;
-  }
-  if (Attacked(tree, position.king_square[opponent], wtm)) {
-    ext += incheck_depth;
-    tree->check_extensions++;
-    tree->in_check[ply + 1] = 1;
-  } else {
-    tree->in_check[ply + 1] = 0;
-  }
-  tree->one_reply = 0;
-  if (tree->in_check[ply] && tree->move_list_end[ply] - tree->move_list_end[ply - 1] == 1) {
-    ext += onerep_depth;
-    tree->one_reply_extensions++;
-    tree->one_reply = 1;
-  }
-  if (ext == 0) {
-    if (tree->move_phase[ply] != kPhaseRemaining) return 0;
-    tree->reduction_candidates++;
-    const Move move = tree->current_move[ply];
-    if (reduce_min_depth <= depth - reduce_value - kPly && !tree->in_check[ply] &&
-        !CaptureOrPromote(move) &&
-        (Piece(move) != pawn || (mask_pawn_passed[wtm][To(move)] & Pawns(position, opponent)))) {
-      tree->reductions++;
-      return -reduce_value;
-    }
-    return 0;
-  }
-  const int e = ext < kPly ? ext : kPly;  // at most one ply a move
-  const int iteration = shared->depth_iteration;
-  if (ply <= 2 * iteration || tree->one_reply) return e;
-  if (ply <= 4 * iteration) return (4 * iteration - ply) * e / (2 * iteration);
-  return 0;
+  return Control(tree, wtm, ply, depth, threat);
 }
