@@ -84,6 +84,49 @@ inline int TableValue(const SearchState* tree, int wtm, int v, int ply) {
   return 0;
 }
 
+// SearchLaterMove's body, compiled into Search's move loop, which hands it
+// every move after the first (the parallel search calls SearchLaterMove).
+[[gnu::always_inline]] inline int LaterMove(SearchState* tree, int alpha, int beta, int wtm,
+                                            int depth, int ply, int threat, bool verify_futile) {
+  const Position& position = tree->position;
+  const int opponent = wtm ^ 1;
+  const int ext = Control(tree, wtm, ply, depth, threat);
+  tree->reduced_to_quiesce = 0;
+  int e = ext - kPly;
+  // Futility: far below alpha near the leaves, a quiet move goes straight to
+  // the quiescence search (or one ply shallower a little further up).
+  if (!tree->in_check[ply] && !tree->in_check[ply + 1] && alpha >= -32267 && alpha <= 32267 &&
+      ply > 4) {
+    const int material = wtm ? position.material_evaluation : -position.material_evaluation;
+    if (depth <= 11) {
+      if (material + (bishop_value + 1) / 2 <= alpha) tree->reduced_to_quiesce = 1;
+    } else if (depth <= 19) {
+      if (material + (queen_value + 1) / 2 <= alpha) e -= kPly;
+    }
+  }
+  // A reduced move that beats alpha is searched again one ply shallower than
+  // normal, still on the zero window. The serial search does so only after
+  // SearchControl's reduction; a participant of a split also after the
+  // futility rule's.
+  const bool reduced = verify_futile ? e < -kPly : ext < 0;
+  int v;
+  if (depth + e < kPly || tree->reduced_to_quiesce) {
+    v = -Quiesce(tree, -alpha - 1, -alpha, opponent, ply + 1);
+    if (verify_futile && v > alpha && reduced && depth - kPly >= kPly && !SearchStopped(tree))
+      v = -Search(tree, -alpha - 1, -alpha, opponent, depth - kPly, ply + 1, 1);
+  } else {
+    v = -Search(tree, -alpha - 1, -alpha, opponent, depth + e, ply + 1, 1);
+    if (v > alpha && reduced && !SearchStopped(tree))
+      v = -Search(tree, -alpha - 1, -alpha, opponent, depth - kPly, ply + 1, 1);
+  }
+  if (v > alpha && v < beta && !SearchStopped(tree)) {
+    const int d = depth + (e > -kPly ? e : -kPly);
+    v = d < kPly ? -Quiesce(tree, -beta, -alpha, opponent, ply + 1)
+                 : -Search(tree, -beta, -alpha, opponent, d, ply + 1, 1);
+  }
+  return v;
+}
+
 }  // namespace
 
 alignas(64) int32_t node_countdown = 0;
@@ -261,7 +304,7 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
           v = -Search(tree, -beta, -alpha, opponent, depth - kPly, ply + 1, 1);
       }
     } else {
-      v = SearchLaterMove(tree, alpha, beta, wtm, depth, ply, threat, false);
+      v = LaterMove(tree, alpha, beta, wtm, depth, ply, threat, false);
     }
     if (SearchStopped(tree)) {
       UnmakeMove(tree, ply, move, wtm);
@@ -329,43 +372,7 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
 
 int SearchLaterMove(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, int threat,
                     bool verify_futile) {
-  const Position& position = tree->position;
-  const int opponent = wtm ^ 1;
-  const int ext = Control(tree, wtm, ply, depth, threat);
-  tree->reduced_to_quiesce = 0;
-  int e = ext - kPly;
-  // Futility: far below alpha near the leaves, a quiet move goes straight to
-  // the quiescence search (or one ply shallower a little further up).
-  if (!tree->in_check[ply] && !tree->in_check[ply + 1] && alpha >= -32267 && alpha <= 32267 &&
-      ply > 4) {
-    const int material = wtm ? position.material_evaluation : -position.material_evaluation;
-    if (depth <= 11) {
-      if (material + (bishop_value + 1) / 2 <= alpha) tree->reduced_to_quiesce = 1;
-    } else if (depth <= 19) {
-      if (material + (queen_value + 1) / 2 <= alpha) e -= kPly;
-    }
-  }
-  // A reduced move that beats alpha is searched again one ply shallower than
-  // normal, still on the zero window. The serial search does so only after
-  // SearchControl's reduction; a participant of a split also after the
-  // futility rule's.
-  const bool reduced = verify_futile ? e < -kPly : ext < 0;
-  int v;
-  if (depth + e < kPly || tree->reduced_to_quiesce) {
-    v = -Quiesce(tree, -alpha - 1, -alpha, opponent, ply + 1);
-    if (verify_futile && v > alpha && reduced && depth - kPly >= kPly && !SearchStopped(tree))
-      v = -Search(tree, -alpha - 1, -alpha, opponent, depth - kPly, ply + 1, 1);
-  } else {
-    v = -Search(tree, -alpha - 1, -alpha, opponent, depth + e, ply + 1, 1);
-    if (v > alpha && reduced && !SearchStopped(tree))
-      v = -Search(tree, -alpha - 1, -alpha, opponent, depth - kPly, ply + 1, 1);
-  }
-  if (v > alpha && v < beta && !SearchStopped(tree)) {
-    const int d = depth + (e > -kPly ? e : -kPly);
-    v = d < kPly ? -Quiesce(tree, -beta, -alpha, opponent, ply + 1)
-                 : -Search(tree, -beta, -alpha, opponent, d, ply + 1, 1);
-  }
-  return v;
+  return LaterMove(tree, alpha, beta, wtm, depth, ply, threat, verify_futile);
 }
 
 int SearchControl(SearchState* tree, int wtm, int ply, int depth, int threat) {
