@@ -41,6 +41,93 @@ inline int TableValue(const SearchState* tree, int wtm, int v, int ply) {
   return value;
 }
 
+// SearchControl's body, compiled into SearchLaterMove, which asks it about
+// every move after the first of a node: for most moves the call cost a good
+// part of what the body does.
+[[gnu::always_inline]] inline int Control(SearchState* tree, int wtm, int ply, int depth,
+                                          int threat) {
+  const Position& position = tree->position;
+  const int opponent = wtm ^ 1;
+  int ext = 0;
+  if (threat) {
+    ext = mate_depth;
+    tree->mate_threat_extensions++;
+  }
+  if (Attacked(tree, position.king_square[opponent], wtm)) {
+    ext += incheck_depth;
+    tree->check_extensions++;
+    tree->in_check[ply + 1] = 1;
+  } else {
+    tree->in_check[ply + 1] = 0;
+  }
+  tree->one_reply = 0;
+  if (tree->in_check[ply] && tree->move_list_end[ply] - tree->move_list_end[ply - 1] == 1) {
+    ext += onerep_depth;
+    tree->one_reply_extensions++;
+    tree->one_reply = 1;
+  }
+  if (ext == 0) {
+    if (tree->move_phase[ply] != kPhaseRemaining) return 0;
+    tree->reduction_candidates++;
+    const Move move = tree->current_move[ply];
+    if (reduce_min_depth <= depth - reduce_value - kPly && !tree->in_check[ply] &&
+        !CaptureOrPromote(move) &&
+        (Piece(move) != pawn || (mask_pawn_passed[wtm][To(move)] & Pawns(position, opponent)))) {
+      tree->reductions++;
+      return -reduce_value;
+    }
+    return 0;
+  }
+  const int e = ext < kPly ? ext : kPly;  // at most one ply a move
+  const int iteration = shared->depth_iteration;
+  if (ply <= 2 * iteration || tree->one_reply) return e;
+  if (ply <= 4 * iteration) return (4 * iteration - ply) * e / (2 * iteration);
+  return 0;
+}
+
+// SearchLaterMove's body, compiled into Search's move loop, which hands it
+// every move after the first (the parallel search calls SearchLaterMove).
+[[gnu::always_inline]] inline int LaterMove(SearchState* tree, int alpha, int beta, int wtm,
+                                            int depth, int ply, int threat, bool verify_futile) {
+  const Position& position = tree->position;
+  const int opponent = wtm ^ 1;
+  const int ext = Control(tree, wtm, ply, depth, threat);
+  tree->reduced_to_quiesce = 0;
+  int e = ext - kPly;
+  // Futility: far below alpha near the leaves, a quiet move goes straight to
+  // the quiescence search (or one ply shallower a little further up).
+  if (!tree->in_check[ply] && !tree->in_check[ply + 1] && alpha >= -32267 && alpha <= 32267 &&
+      ply > 4) {
+    const int material = wtm ? position.material_evaluation : -position.material_evaluation;
+    if (depth <= 11) {
+      if (material + (bishop_value + 1) / 2 <= alpha) tree->reduced_to_quiesce = 1;
+    } else if (depth <= 19) {
+      if (material + (queen_value + 1) / 2 <= alpha) e -= kPly;
+    }
+  }
+  // A reduced move that beats alpha is searched again one ply shallower than
+  // normal, still on the zero window. The serial search does so only after
+  // SearchControl's reduction; a participant of a split also after the
+  // futility rule's.
+  const bool reduced = verify_futile ? e < -kPly : ext < 0;
+  int v;
+  if (depth + e < kPly || tree->reduced_to_quiesce) {
+    v = -Quiesce(tree, -alpha - 1, -alpha, opponent, ply + 1);
+    if (verify_futile && v > alpha && reduced && depth - kPly >= kPly && !SearchStopped(tree))
+      v = -Search(tree, -alpha - 1, -alpha, opponent, depth - kPly, ply + 1, 1);
+  } else {
+    v = -Search(tree, -alpha - 1, -alpha, opponent, depth + e, ply + 1, 1);
+    if (v > alpha && reduced && !SearchStopped(tree))
+      v = -Search(tree, -alpha - 1, -alpha, opponent, depth - kPly, ply + 1, 1);
+  }
+  if (v > alpha && v < beta && !SearchStopped(tree)) {
+    const int d = depth + (e > -kPly ? e : -kPly);
+    v = d < kPly ? -Quiesce(tree, -beta, -alpha, opponent, ply + 1)
+                 : -Search(tree, -beta, -alpha, opponent, d, ply + 1, 1);
+  }
+  return v;
+}
+
 }  // namespace
 
 alignas(64) int32_t node_countdown = 0;
@@ -218,7 +305,7 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
           v = -Search(tree, -beta, -alpha, opponent, depth - kPly, ply + 1, 1);
       }
     } else {
-      v = SearchLaterMove(tree, alpha, beta, wtm, depth, ply, threat, false);
+      v = LaterMove(tree, alpha, beta, wtm, depth, ply, threat, false);
     }
     if (SearchStopped(tree)) {
       UnmakeMove(tree, ply, move, wtm);
@@ -286,81 +373,9 @@ int Search(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, 
 
 int SearchLaterMove(SearchState* tree, int alpha, int beta, int wtm, int depth, int ply, int threat,
                     bool verify_futile) {
-  const Position& position = tree->position;
-  const int opponent = wtm ^ 1;
-  const int ext = SearchControl(tree, wtm, ply, depth, threat);
-  tree->reduced_to_quiesce = 0;
-  int e = ext - kPly;
-  // Futility: far below alpha near the leaves, a quiet move goes straight to
-  // the quiescence search (or one ply shallower a little further up).
-  if (!tree->in_check[ply] && !tree->in_check[ply + 1] && alpha >= -32267 && alpha <= 32267 &&
-      ply > 4) {
-    const int material = wtm ? position.material_evaluation : -position.material_evaluation;
-    if (depth <= 11) {
-      if (material + (bishop_value + 1) / 2 <= alpha) tree->reduced_to_quiesce = 1;
-    } else if (depth <= 19) {
-      if (material + (queen_value + 1) / 2 <= alpha) e -= kPly;
-    }
-  }
-  // A reduced move that beats alpha is searched again one ply shallower than
-  // normal, still on the zero window. The serial search does so only after
-  // SearchControl's reduction; a participant of a split also after the
-  // futility rule's.
-  const bool reduced = verify_futile ? e < -kPly : ext < 0;
-  int v;
-  if (depth + e < kPly || tree->reduced_to_quiesce) {
-    v = -Quiesce(tree, -alpha - 1, -alpha, opponent, ply + 1);
-    if (verify_futile && v > alpha && reduced && depth - kPly >= kPly && !SearchStopped(tree))
-      v = -Search(tree, -alpha - 1, -alpha, opponent, depth - kPly, ply + 1, 1);
-  } else {
-    v = -Search(tree, -alpha - 1, -alpha, opponent, depth + e, ply + 1, 1);
-    if (v > alpha && reduced && !SearchStopped(tree))
-      v = -Search(tree, -alpha - 1, -alpha, opponent, depth - kPly, ply + 1, 1);
-  }
-  if (v > alpha && v < beta && !SearchStopped(tree)) {
-    const int d = depth + (e > -kPly ? e : -kPly);
-    v = d < kPly ? -Quiesce(tree, -beta, -alpha, opponent, ply + 1)
-                 : -Search(tree, -beta, -alpha, opponent, d, ply + 1, 1);
-  }
-  return v;
+  return LaterMove(tree, alpha, beta, wtm, depth, ply, threat, verify_futile);
 }
 
 int SearchControl(SearchState* tree, int wtm, int ply, int depth, int threat) {
-  const Position& position = tree->position;
-  const int opponent = wtm ^ 1;
-  int ext = 0;
-  if (threat) {
-    ext = mate_depth;
-    tree->mate_threat_extensions++;
-  }
-  if (Attacked(tree, position.king_square[opponent], wtm)) {
-    ext += incheck_depth;
-    tree->check_extensions++;
-    tree->in_check[ply + 1] = 1;
-  } else {
-    tree->in_check[ply + 1] = 0;
-  }
-  tree->one_reply = 0;
-  if (tree->in_check[ply] && tree->move_list_end[ply] - tree->move_list_end[ply - 1] == 1) {
-    ext += onerep_depth;
-    tree->one_reply_extensions++;
-    tree->one_reply = 1;
-  }
-  if (ext == 0) {
-    if (tree->move_phase[ply] != kPhaseRemaining) return 0;
-    tree->reduction_candidates++;
-    const Move move = tree->current_move[ply];
-    if (reduce_min_depth <= depth - reduce_value - kPly && !tree->in_check[ply] &&
-        !CaptureOrPromote(move) &&
-        (Piece(move) != pawn || (mask_pawn_passed[wtm][To(move)] & Pawns(position, opponent)))) {
-      tree->reductions++;
-      return -reduce_value;
-    }
-    return 0;
-  }
-  const int e = ext < kPly ? ext : kPly;  // at most one ply a move
-  const int iteration = shared->depth_iteration;
-  if (ply <= 2 * iteration || tree->one_reply) return e;
-  if (ply <= 4 * iteration) return (4 * iteration - ply) * e / (2 * iteration);
-  return 0;
+  return Control(tree, wtm, ply, depth, threat);
 }
