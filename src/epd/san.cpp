@@ -212,7 +212,7 @@ void EPDSANEncodeAux(const EPDMove* m, SAN out, const EPDSANOptions& o) {
   if (o.letter_case == 1)
     for (int i = 0; i < lsani; i++)
       lsan[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lsan[i])));
-  std::memset(lsan + lsani, 0, static_cast<size_t>(kSANSize - lsani));
+  for (int i = lsani; i < kSANSize; i++) lsan[i] = '\0';
   std::memcpy(out, lsan, kSANSize);
 }
 
