@@ -23,10 +23,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cannot join the games of ${GAMES} into ${WORK}/games.pgn")
 endif()
 
-# The engine's settings from the environment would point its files elsewhere.
-foreach(var BRAMIK_BOOK_PATH BRAMIK_LOG_PATH BRAMIK_TB_PATH BRAMIK_RC_PATH BRAMIK_XBOARD)
-  unset(ENV{${var}})
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/engine_env.cmake)
 execute_process(COMMAND ${ENGINE} "book create games.pgn 60" quit
   WORKING_DIRECTORY ${WORK} INPUT_FILE /dev/null
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)

@@ -19,9 +19,7 @@ endif()
 
 file(REMOVE_RECURSE ${PROFILE} ${WORK})
 file(MAKE_DIRECTORY ${PROFILE} ${WORK})
-foreach(var BRAMIK_BOOK_PATH BRAMIK_LOG_PATH BRAMIK_TB_PATH BRAMIK_RC_PATH BRAMIK_XBOARD)
-  unset(ENV{${var}})
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/engine_env.cmake)
 execute_process(COMMAND ${ENGINE} bench quit
   WORKING_DIRECTORY ${WORK} INPUT_FILE /dev/null
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
